@@ -1,0 +1,28 @@
+#pragma once
+
+#include "conversion/canna_input.h"
+
+// Writes to the console: the line's bytes, backspaces and the status line.
+class TtyCannaInput0 : public CannaInput {
+public:
+    TtyCannaInput0(int columns, int rows);
+    ~TtyCannaInput0() override;
+
+    void putchr(int c) override;
+    void backspace(int n) override;
+    void statusPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    void statusClear() override;
+};
+
+// Reads the keyboard and ends each line with a line feed.
+class TtyCannaInputR : public TtyCannaInput0 {
+public:
+    TtyCannaInputR(int columns, int rows);
+
+    void onStart() override;
+    void onEnd() override;
+    KeyCode rawGetkey() override;
+};
+
+// Flushes standard output, then reads one key press.
+KeyCode readKey();

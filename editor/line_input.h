@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/byte_class.h"
+#include "common/key_code.h"
+#include "editor/errors.h"
+#include "editor/histories.h"
+
+class LineInput;
+
+// A key command; it may name a virtual operation, whose override is then called.
+using KeyBinding = CommandResult (LineInput::*)(KeyCode);
+using KeyTable = std::array<KeyBinding, keyTableSize>;
+
+// Shared by every editor that has not rebound a key; filled by the first constructor.
+extern KeyTable defaultKeyTable;
+extern unsigned char defaultKeyTableBuilt;
+
+// The line editor: edit buffer, key table, read loop and commands. Everything that
+// touches the screen or the keyboard is a virtual operation of a derived class.
+class LineInput : public Histories {
+public:
+    LineInput();
+
+    // Virtual operations, in slot order.
+    virtual KeyCode getkey() = 0;
+    virtual void putchr(int c) = 0;
+    virtual void backspace(int n) = 0;
+    virtual void onStart();
+    virtual void onEnd();
+    virtual const char* pasteText();
+    virtual ~LineInput();
+
+    LineInput(const LineInput&) = delete;
+    LineInput& operator=(const LineInput&) = delete;
+
+    // Reads one line; null when cancelled or when the buffer cannot be had. A non-empty
+    // line belongs to the history; the caller only reads it.
+    char* readLine(const char* initial);
+
+    void bindKey(int code, KeyBinding binding);
+    KeyBinding keyBinding(int code) const;
+
+    // Edit-buffer primitives.
+    void openGap(int at, int n);
+    void closeGap(int at, int n);
+    void redrawTail(int n);
+    CommandResult insertChar(KeyCode key);
+    int insertString(const char* text, int at);
+    int replaceRange(int at, int oldCount, const char* text, int count);
+
+    // Editing commands.
+    CommandResult acceptLine(KeyCode key);
+    CommandResult cancelLine(KeyCode key);
+    CommandResult ignoreKey(KeyCode key);
+    CommandResult deleteChar(KeyCode key);
+    CommandResult backDeleteChar(KeyCode key);
+    CommandResult forwardChar(KeyCode key);
+    CommandResult backwardChar(KeyCode key);
+    CommandResult beginningOfLine(KeyCode key);
+    CommandResult endOfLine(KeyCode key);
+    CommandResult killToEnd(KeyCode key);
+    CommandResult killLine(KeyCode key);
+    CommandResult pasteCommand(KeyCode key);
+
+    // History browsing.
+    void showHistoryEntry();
+    CommandResult previousHistory(KeyCode key);
+    CommandResult nextHistory(KeyCode key);
+
+    // File-name completion.
+    void wordBeforeCursor(int* start, int* length, char** copy);
+    void completeWithMask(uint32_t mask);
+    CommandResult completeFileName(KeyCode key);
+    CommandResult completeDirectory(KeyCode key);
+
+protected:
+    // Edit buffer: owned only while a line is read.
+    char* buf;
+    unsigned char* attr;  // one ByteClass per byte of buf
+    int32_t pos;
+    int32_t len;
+    int32_t capacity;
+
+    KeyTable* ownTable;  // private copy after the first bindKey
+    KeyTable* keyTable;  // the table in use
+};

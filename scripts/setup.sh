@@ -1,0 +1,30 @@
+#!/bin/bash
+# Installs what building, running and testing need, when it is missing, and starts the
+# conversion server. Safe to run again.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config clang libclang-rt-14-dev googletest libgtest-dev
+          libvterm-dev regina-rexx libregina3-dev libcanna1g libcanna1g-dev canna canna-utils
+          tmux python3-pexpect python3-pyte locales valgrind)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    as_root apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# Locales the end-to-end tests run the terminal in.
+have_locale() { locale -a 2>/dev/null | grep -qix "$1"; }
+have_locale ja_JP.utf8 || as_root localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+have_locale ja_JP.sjis || as_root localedef --no-warnings=ascii -i ja_JP -f SHIFT_JIS ja_JP.SJIS || true
+have_locale ja_JP.eucjp || as_root localedef -i ja_JP -f EUC-JP ja_JP.eucJP
+
+# The conversion server daemonizes itself; its init script is refused in containers.
+if ! cannastat >/dev/null 2>&1; then
+    as_root /usr/sbin/cannaserver -u canna >/dev/null 2>&1 || true
+    for _ in 1 2 3 4 5 6 7 8 9 10; do cannastat >/dev/null 2>&1 && break; sleep 0.3; done
+fi
