@@ -1,0 +1,63 @@
+#include "platform/files/entry_attributes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace platform {
+
+bool entryAttributes(int directoryFd, const char* diskName, ULONG& attributes,
+                     struct stat& status) {
+    // A dangling symbolic link is still an entry: describe the link itself.
+    if (fstatat(directoryFd, diskName, &status, 0) != 0 &&
+        fstatat(directoryFd, diskName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    attributes = S_ISDIR(status.st_mode) ? FILE_DIRECTORY : FILE_ARCHIVED;
+    if (faccessat(directoryFd, diskName, W_OK, AT_EACCESS) != 0) attributes |= FILE_READONLY;
+    if (diskName[0] == '.') attributes |= FILE_HIDDEN;
+    return true;
+}
+
+bool attributesSelected(ULONG entryAttributes, ULONG mask) {
+    constexpr ULONG askedFor = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+    const ULONG mustHave = (mask >> 8) & 0x37;
+    if ((entryAttributes & askedFor & ~mask) != 0) return false;
+    return (entryAttributes & mustHave) == mustHave;
+}
+
+namespace {
+
+ULONG clampedSize(long long size) {
+    if (size < 0) return 0;
+    constexpr auto most = std::numeric_limits<ULONG>::max();
+    return size > static_cast<long long>(most) ? most : static_cast<ULONG>(size);
+}
+
+void setStamp(FDATE& date, FTIME& time, std::time_t when) {
+    std::tm local{};
+    if (!localtime_r(&when, &local) || local.tm_year < 80) return;
+    date.date =
+        static_cast<USHORT>(local.tm_mday | (local.tm_mon + 1) << 5 | (local.tm_year - 80) << 9);
+    time.time = static_cast<USHORT>(local.tm_sec / 2 | local.tm_min << 5 | local.tm_hour << 11);
+}
+
+}  // namespace
+
+void fillFindBuffer(FILEFINDBUF4& buffer, const struct stat& status, ULONG attributes,
+                    const std::string& name) {
+    std::memset(&buffer, 0, sizeof buffer);
+    setStamp(buffer.fdateCreation, buffer.ftimeCreation, status.st_ctime);
+    setStamp(buffer.fdateLastAccess, buffer.ftimeLastAccess, status.st_atime);
+    setStamp(buffer.fdateLastWrite, buffer.ftimeLastWrite, status.st_mtime);
+    buffer.cbFile = clampedSize(status.st_size);
+    buffer.cbFileAlloc = clampedSize(static_cast<long long>(status.st_blocks) * 512);
+    buffer.attrFile = attributes;
+    buffer.cbList = 4;  // the size of an empty extended-attribute list
+    buffer.cchName = static_cast<UCHAR>(name.size());
+    std::memcpy(buffer.achName, name.data(), name.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include "search/dir_search.h"
+
+#include <cstdlib>
+
+#include "common/char_class.h"
+
+DirSearch::DirSearch(const char* spec, ULONG attributes, const char* secondName)
+    : handle(HDIR_CREATE), findBuffer(), count(1), rc(0), savedCp(queryProcessCp()) {
+    DosSetProcessCp(932);
+    first(spec, attributes, secondName);
+}
+
+DirSearch::~DirSearch() {
+    // Both unconditional: closing a handle never assigned fails harmlessly, and a saved
+    // code page of 0 leaves the process on 932.
+    DosFindClose(handle);
+    DosSetProcessCp(savedCp);
+}
+
+ULONG DirSearch::queryProcessCp() {
+    ULONG list[8];
+    ULONG returned = 0;
+    if (DosQueryCp(sizeof list, list, &returned) != NO_ERROR || returned < sizeof(ULONG)) return 0;
+    return list[0];
+}
+
+int DirSearch::appendPath(char*& dst, int& room, const char* src) {
+    int last = 0;
+    for (const char* s = src; *s; ++s) {
+        const bool lead = isSjisLeadByte(static_cast<unsigned char>(*s)) && s[1] != '\0';
+        last = static_cast<signed char>(*s == '/' ? '\\' : *s);
+        *dst++ = *s == '/' ? '\\' : *s;
+        if (--room == 0) throw lead ? -2 : -1;
+        if (lead) {
+            *dst++ = *++s;
+            if (--room == 0) throw -1;
+        }
+    }
+    *dst = '\0';
+    return last;
+}
+
+int32_t DirSearch::first(const char* spec, ULONG attributes, const char* secondName) {
+    char fileSpec[specSize];
+    char* dst = fileSpec;
+    int room = specSize;
+    try {
+        int last;
+        const char* home = std::getenv("HOME");
+        if (spec[0] == '~' && home) {
+            appendPath(dst, room, home);
+            last = appendPath(dst, room, spec + 1);
+        } else {
+            last = appendPath(dst, room, spec);
+        }
+        if (secondName) {
+            if (last != '\\' && last != ':' && room > 1) {
+                *dst++ = '\\';
+                --room;
+            }
+            for (const char* s = secondName; *s && room > 1; ++s, --room) *dst++ = *s;
+        }
+        *dst = '\0';
+    } catch (...) {
+        rc = -1;
+        return rc;
+    }
+    rc = static_cast<int32_t>(DosFindFirst(fileSpec, &handle, attributes, &findBuffer,
+                                           findBufferSize, &count, FIL_QUERYEASIZE));
+    return rc;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// One matched entry, in one heap block: the attribute word, then the zero-terminated text
+// (the pattern's directory part as typed, then the entry's name).
+struct NameItem {
+    uint32_t attributes;
+
+    char* text() { return reinterpret_cast<char*>(this + 1); }
+    const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+};
+
+// The entries that match a wildcard pattern, in the order the file system gave them.
+// count > 0 exactly when items is non-null; items[count] is null.
+class NameList {
+  public:
+    explicit NameList(const char* pattern) : items(nullptr), count(0) { expandWildcard(pattern); }
+    ~NameList();
+    NameList(const NameList&) = delete;
+    NameList& operator=(const NameList&) = delete;
+
+    NameItem** items;
+    int32_t count;
+
+  private:
+    void expandWildcard(const char* pattern);
+    bool append(const char* prefix, int prefixLength, const char* name, int nameLength,
+                uint32_t attributes);
+};
