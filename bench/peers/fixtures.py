@@ -1,0 +1,48 @@
+"""Test data the scenarios share: texts to paste, a large directory, history files."""
+
+import os
+
+DIRECTORY_ENTRIES = 100_000
+COMPLETION_PREFIX = b"uniq"
+COMPLETION_NAME = "uniquefile"
+HISTORY_ENTRIES = 10_000
+
+
+def printable(length, step=7, offset=0):
+    """Deterministic printable ASCII (space to tilde)."""
+    return bytes(0x20 + (offset + i * step) % 95 for i in range(length))
+
+
+def history_lines():
+    return [f"hist-entry-{i:05d}" for i in range(HISTORY_ENTRIES)]
+
+
+class Fixtures:
+    def __init__(self, work):
+        self.work = work
+        self.directory = os.path.join(work, "dir100k")
+        self.history = os.path.join(work, "history.txt")
+        self.editline_history = os.path.join(work, "history.editline")
+        self.empty = os.path.join(work, "empty")
+
+    def build(self):
+        os.makedirs(self.work, exist_ok=True)
+        self._build_directory()
+        lines = history_lines()
+        self._write(self.history, "".join(line + "\n" for line in lines))
+        # libedit refuses a history file that lacks its version line.
+        self._write(self.editline_history, "_HiStOrY_V2_\n" + "".join(l + "\n" for l in lines))
+        os.makedirs(self.empty, exist_ok=True)
+
+    def _build_directory(self):
+        os.makedirs(self.directory, exist_ok=True)
+        if len(os.listdir(self.directory)) == DIRECTORY_ENTRIES:
+            return
+        names = [f"f{i:06d}" for i in range(DIRECTORY_ENTRIES - 1)] + [COMPLETION_NAME]
+        for name in names:
+            os.close(os.open(os.path.join(self.directory, name), os.O_CREAT | os.O_WRONLY, 0o644))
+
+    @staticmethod
+    def _write(path, text):
+        with open(path, "w") as f:
+            f.write(text)

@@ -1,0 +1,4 @@
+/* Reads one line with the interpreter's own linein, for running under rlwrap. */
+call charout , 'R> '
+line = linein()
+say '@@DONE' length(line)'@@'

@@ -1,0 +1,114 @@
+"""The four measured scenarios. Each has a measured act and a baseline that does the same setup
+and only presses Enter; the act's own cost is the difference."""
+
+from fixtures import (COMPLETION_NAME, COMPLETION_PREFIX, HISTORY_ENTRIES, history_lines,
+                      printable)
+from readers import Job
+
+ENTER = b"\r"
+
+
+class Scenario:
+    name = ""
+    title = ""
+    pasted = 0      # bytes pasted in the act, for the system-call target
+    act_keys = 1    # key presses in the act besides the paste (Enter included)
+
+    def job(self, fixtures):
+        return Job()
+
+    def act(self, session):
+        raise NotImplementedError
+
+    def expected(self):
+        """Line lengths an act may give back (a completion may add a space)."""
+        raise NotImplementedError
+
+    def expected_baseline(self):
+        raise NotImplementedError
+
+
+class LongPaste(Scenario):
+    name = "paste100k"
+    title = "100,000-byte paste, then Enter"
+    pasted = 100_000
+
+    def __init__(self):
+        self.text = printable(self.pasted)
+
+    def act(self, session):
+        session.paste(self.text)
+        session.send(ENTER)
+
+    def expected(self):
+        return {self.pasted}
+
+    def expected_baseline(self):
+        return {0}
+
+
+class PasteAtStart(Scenario):
+    name = "paste2k@start"
+    title = "2,000-byte line, Home, 2,000-byte paste, Enter"
+    pasted = 2_000
+    act_keys = 2
+
+    def __init__(self):
+        self.line = printable(2_000, step=11, offset=33)
+        self.text = printable(self.pasted)
+
+    def job(self, fixtures):
+        return Job(initial=self.line)
+
+    def act(self, session):
+        session.press("home")
+        session.paste(self.text)
+        session.send(ENTER)
+
+    def expected(self):
+        return {len(self.line) + self.pasted}
+
+    def expected_baseline(self):
+        return {len(self.line)}
+
+
+class CompleteInLargeDirectory(Scenario):
+    name = "tab100k"
+    title = "Tab among 100,000 entries, one match, then Enter"
+    act_keys = 2
+
+    def job(self, fixtures):
+        return Job(typed=COMPLETION_PREFIX, cwd=fixtures.directory)
+
+    def act(self, session):
+        session.send(b"\t")
+        session.send(ENTER)
+
+    def expected(self):
+        return {len(COMPLETION_NAME), len(COMPLETION_NAME) + 1}
+
+    def expected_baseline(self):
+        return {len(COMPLETION_PREFIX)}
+
+
+class HistoryWalk(Scenario):
+    name = "up10k"
+    title = "10,000 Up presses through 10,000 entries, then Enter"
+    act_keys = HISTORY_ENTRIES + 1
+
+    def job(self, fixtures):
+        return Job(history=True)
+
+    def act(self, session):
+        session.press("up", HISTORY_ENTRIES)
+        session.send(ENTER)
+
+    def expected(self):
+        return {len(history_lines()[0])}
+
+    def expected_baseline(self):
+        return {0}
+
+
+def all_scenarios():
+    return [LongPaste(), PasteAtStart(), CompleteInLargeDirectory(), HistoryWalk()]

@@ -1,0 +1,54 @@
+#!/bin/bash
+# Side-by-side benchmark of quorline against GNU readline (bash), BSD editline and rlwrap.
+# Installs what is missing, builds the library and the editline reader, and runs every
+# reader on a pseudo-terminal. Options go to the driver: --quick, --runs N, --strace-runs N,
+# --readers a,b --scenarios x,y, --no-bracketed-paste. The table also lands in
+# build-bench/peers/results-*.txt.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-bench"
+out="$build/peers"
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_missing() {
+    local packages=(build-essential cmake libedit-dev rlwrap strace regina-rexx libregina3-dev
+                    python3-pexpect)
+    local missing=() p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "installing: ${missing[*]}" >&2
+        as_root apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq "${missing[@]}" >/dev/null
+    fi
+}
+
+build_editline_reader() {
+    mkdir -p "$out"
+    cc -O2 -Wall -Wextra -o "$out/editline_reader" "$root/bench/peers/editline_reader.c" -ledit
+}
+
+# Prints the folder of the built libquorline.so, or nothing when it cannot be built.
+build_quorline() {
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLINE_TESTS=OFF \
+        >"$out/cmake.log" 2>&1 &&
+        cmake --build "$build" --target quorline -j "$(nproc)" >>"$out/cmake.log" 2>&1 || return 0
+    local lib
+    lib="$(find "$build" -name 'libquorline.so' -print -quit)"
+    [ -n "$lib" ] && dirname "$lib"
+}
+
+install_missing
+build_editline_reader
+libdir="$(build_quorline)"
+readers=()
+if [ -z "$libdir" ]; then
+    echo "libquorline.so could not be built (see $out/cmake.log); measuring the peers only" >&2
+    readers=(--readers readline,editline,rlwrap)
+fi
+result="$out/results-$(date +%Y%m%d-%H%M%S).txt"
+/usr/bin/python3 "$root/bench/peers/bench_peers.py" --library-dir "${libdir:-$build/entry}" \
+    --editline-reader "$out/editline_reader" --work "$out/work" "${readers[@]}" "$@" |
+    tee "$result"
