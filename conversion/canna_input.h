@@ -4,9 +4,19 @@
 
 #include "editor/line_input.h"
 
+// Sizes of the conversion front end's fixed buffers, terminating zeros included.
+constexpr int resultBufferSize = 256;  // committed text, as given to the library
+// Every committed byte may be a library key code (two queue bytes each), and a typed
+// double-byte character and the terminating zero may follow.
+constexpr int pendingKeysSize = 2 * resultBufferSize + 3;
+constexpr int echoCopySize = 256;
+constexpr int modeCopySize = 20;
+constexpr int preeditBufferSize = 512;
+constexpr int guideCopySize = 512;
+
 // The editor with the kana-kanji conversion library between keyboard and line.
 class CannaInput : public LineInput {
-public:
+  public:
     CannaInput(int columns, int rows);
     ~CannaInput() override;
 
@@ -19,7 +29,8 @@ public:
 
     void setScreenSize(int columns, int rows);
 
-    // One-time start-up and shut-down of the conversion library.
+    // One-time start-up and shut-down of the conversion library. stopConversion is the
+    // exit routine; it runs once, whether called at exit or when the library is unloaded.
     static void startupOnce();
     static void skipStartup();
     static void startConversion();
@@ -42,15 +53,21 @@ public:
     static int (*jrKanjiControl)(int context, int request, char* argument);
     static void* cannaModule;  // module handle from DosLoadModule
     static char defaultInitPath[37];
-    static unsigned char pendingKeys[256];
+    static unsigned char pendingKeys[pendingKeysSize];
     static int pendingIndex;
     static char* modeString;
-    static char modeCopy[20];
+    static char modeCopy[modeCopySize];
 
-protected:
+  protected:
     int32_t eucOutput;
     int32_t columns;
     int32_t statusRow;
     int32_t preeditWidth;
     int32_t statusWidth;
+
+  private:
+    KeyCode commitBefore(KeyCode typedKey);
+    bool handOutCommitted(const unsigned char* text, int count, const unsigned char* typed,
+                          int typedLength, KeyCode* key);
+    void noteMode(const jrKanjiStatus& status);
 };

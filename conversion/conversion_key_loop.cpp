@@ -1,0 +1,126 @@
+#include <cstring>
+
+#include "common/char_class.h"
+#include "conversion/canna_input.h"
+#include "conversion/euc_text.h"
+#include "conversion/key_translation.h"
+#include "conversion/pending_keys.h"
+
+namespace {
+
+constexpr int conversionContext = 0;
+constexpr KeyCode lastSingleByteKey = 255;
+constexpr KeyCode lastTableKey = keyTableSize - 1;
+
+// A typed single byte can wait in the queue behind committed text unless the queue's
+// encoding would read it as the start of a pair.
+bool queueableByte(KeyCode key) {
+    return key != 0xFF && !isSjisLeadByte(key);
+}
+
+}  // namespace
+
+KeyCode CannaInput::getkey() {
+    if (conversionActive == 0) return rawGetkey();
+
+    KeyCode key = 0;
+    if (pendingIndex > 0 && takePendingKey(pendingKeys, pendingKeysSize, &pendingIndex, &key)) {
+        return key;
+    }
+
+    char echoCopy[echoCopySize] = "";
+    bool guideShown = false;
+    if (modeString != nullptr && isBlank(modeString) == 0) statusPrintf("%s", modeString);
+
+    for (;;) {
+        key = rawGetkey();
+        if (key > lastTableKey) {
+            return commitBefore(key);
+        }
+        if (key > 127 && key <= lastSingleByteKey) {
+            // Committed first, so that no preedit stays on screen while it is inserted.
+            if (preeditWidth > 0 && queueableByte(key)) return commitBefore(key);
+            return key;
+        }
+        if (echoCopy[0] == 0 && key > lastSingleByteKey) {
+            showMode(modeString);
+            return key;
+        }
+
+        jrKanjiStatus status = {};
+        char resultBuffer[resultBufferSize];
+        int committed = jrKanjiString(conversionContext, libraryCodeFor(key), resultBuffer,
+                                      resultBufferSize, &status);
+        noteMode(status);
+        if (committed > resultBufferSize) committed = resultBufferSize;
+        if (committed >= 1) {
+            if (handOutCommitted(reinterpret_cast<unsigned char*>(resultBuffer), committed, nullptr,
+                                 0, &key)) {
+                return key;
+            }
+            continue;
+        }
+        if (status.length <= 0 || status.echoStr == nullptr) {
+            erasePreedit();
+            continue;
+        }
+        copyWholeEuc(echoCopy, sizeof echoCopy, reinterpret_cast<const char*>(status.echoStr),
+                     status.length);
+        eucOutput = 1;
+        preeditPrintf("|%s|", echoCopy);
+        eucOutput = 0;
+        const int guide = showGuideLine(&status, modeString);
+        if (guide <= 0 && guideShown) {
+            showMode(modeString);
+            guideShown = false;
+        } else {
+            guideShown = true;
+        }
+    }
+}
+
+// Commits the text being converted, so that it reaches the editor before the
+// character that was typed, which is queued behind it.
+KeyCode CannaInput::commitBefore(KeyCode typedKey) {
+    jrKanjiStatus status = {};
+    unsigned char resultBuffer[resultBufferSize];
+    jrKanjiStatusWithValue request = {};
+    request.buffer = resultBuffer;
+    request.bytes_buffer = resultBufferSize;
+    request.ks = &status;
+    jrKanjiControl(conversionContext, KC_KAKUTEI, reinterpret_cast<char*>(&request));
+    noteMode(status);
+    int count = request.val;
+    if (count < 0) count = 0;
+    if (count > resultBufferSize) count = resultBufferSize;
+    unsigned char typed[2];
+    int typedLength = 0;
+    if (typedKey > lastSingleByteKey)
+        typed[typedLength++] = static_cast<unsigned char>(typedKey / 256);
+    typed[typedLength++] = static_cast<unsigned char>(typedKey % 256);
+    KeyCode key = typedKey;
+    if (!handOutCommitted(resultBuffer, count, typed, typedLength, &key)) return typedKey;
+    return key;
+}
+
+// Queues committed text (and a typed character behind it), erases the preedit and
+// takes the first key; false when nothing could be queued.
+bool CannaInput::handOutCommitted(const unsigned char* text, int count, const unsigned char* typed,
+                                  int typedLength, KeyCode* key) {
+    int end = fillPendingKeys(pendingKeys, pendingKeysSize, text, count);
+    if (typedLength > 0) {
+        appendPendingBytes(pendingKeys, pendingKeysSize, end, typed, typedLength);
+    }
+    erasePreedit();
+    pendingIndex = 0;
+    return takePendingKey(pendingKeys, pendingKeysSize, &pendingIndex, key);
+}
+
+// A mode change is shown before anything else of the same key is handled.
+void CannaInput::noteMode(const jrKanjiStatus& status) {
+    if (!(status.info & KanjiModeInfo)) return;
+    const char* mode = reinterpret_cast<const char*>(status.mode);
+    copyWholeEuc(modeCopy, sizeof modeCopy, mode ? mode : "", modeCopySize);
+    modeString = modeCopy;
+    statusPrintf("%s", modeCopy);
+}

@@ -1,0 +1,113 @@
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "common/char_class.h"
+#include "conversion/canna_input.h"
+#include "conversion/euc_text.h"
+#include "conversion/euc_to_sjis.h"
+
+namespace {
+
+// Length of the longest prefix of a Shift_JIS text that ends on a character boundary.
+int wholeSjisLength(const char* text, int length) {
+    int at = 0;
+    while (at < length) {
+        const int unit = isSjisLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+        if (at + unit > length) break;
+        at += unit;
+    }
+    return at;
+}
+
+}  // namespace
+
+void CannaInput::erasePreedit() {
+    const int width = preeditWidth;
+    if (width > 0) backspace(width);
+    int i = pos;
+    int written = 0;
+    for (int k = 0; k < width; ++k, ++written) {
+        if (i < len) {
+            putchr(static_cast<unsigned char>(buf[i++]));
+        } else {
+            putchr(' ');
+        }
+    }
+    // The preedit ended on a lead byte just written back: its trail byte goes with it.
+    if (i < len && attr[i] == trailByteChar) {
+        putchr(static_cast<unsigned char>(buf[i++]));
+        ++written;
+    }
+    if (written > 0) backspace(written);
+    preeditWidth = 0;
+}
+
+void CannaInput::preeditPrintf(const char* format, ...) {
+    const int old = preeditWidth;
+    if (old > 0) backspace(old);
+
+    char text[preeditBufferSize];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) n = 0;
+    if (n >= static_cast<int>(sizeof text)) n = static_cast<int>(sizeof text) - 1;
+    if (eucOutput == 1) {
+        // A cut text ends in an incomplete unit, which the conversion drops.
+        n = eucToSjis(text, text);
+    } else {
+        n = wholeSjisLength(text, n);
+    }
+
+    for (int k = 0; k < n; ++k) putchr(static_cast<unsigned char>(text[k]));
+    int i = pos + n;
+    int written = n;
+    if (old > n) {
+        // The new preedit ends on the lead byte of a character of the line: a space
+        // covers its trail byte and belongs to the preedit from now on.
+        if (i < len && attr[i] == trailByteChar) {
+            putchr(' ');
+            ++i;
+            ++n;
+            ++written;
+        }
+        for (; written < old; ++written) {
+            if (i < len) {
+                putchr(static_cast<unsigned char>(buf[i++]));
+            } else {
+                putchr(' ');
+            }
+        }
+    }
+    if (written > n) backspace(written - n);
+    preeditWidth = n;
+}
+
+int CannaInput::showGuideLine(const jrKanjiStatus* status, const char* mode) {
+    if (!(status->info & KanjiGLineInfo) || status->gline.length <= 0 ||
+        status->gline.line == nullptr) {
+        return 0;
+    }
+    char copy[guideCopySize];
+    const int count = copyWholeEuc(
+        copy, sizeof copy, reinterpret_cast<const char*>(status->gline.line), status->gline.length);
+    statusPrintf("%s%s", mode ? mode : "", copy);
+    return count;
+}
+
+void CannaInput::showMode(const char* mode) {
+    if (mode != nullptr) {
+        statusPrintf("%s", mode);
+    } else {
+        statusClear();
+    }
+}
+
+int CannaInput::isBlank(const char* text) {
+    for (; *text != 0; ++text) {
+        if (!isWhiteSpaceByte(static_cast<unsigned char>(*text))) return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,93 @@
+#include "conversion/startup_services.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "conversion/canna_input.h"
+#include "platform/loader/drives.h"
+
+namespace {
+
+constexpr int conversionContext = 0;
+constexpr int homePathSize = 260;
+
+bool isSet(const char* value) {
+    return value != nullptr && *value != 0;
+}
+
+// KANSET: an optional drive letter, an optional colon, then optionally a comma and the
+// name of the initialisation file.
+void applyKanset(StartupServices& services, const char* kanset) {
+    const char* rest = kanset;
+    if (*rest != ',') {
+        services.changeDrive(static_cast<unsigned char>(*rest));
+        ++rest;
+        if (*rest == ':') ++rest;
+    }
+    if (*rest == ',') services.control(KC_SETINITFILENAME, const_cast<char*>(rest + 1));
+}
+
+}  // namespace
+
+const char* StartupServices::environment(const char* name) {
+    return std::getenv(name);
+}
+
+bool StartupServices::fileExists(const char* path) {
+    return access(path, F_OK) == 0;
+}
+
+int StartupServices::currentDrive() {
+    return platform::currentDrive();
+}
+
+int StartupServices::changeDrive(int letter) {
+    return platform::changeDrive(letter);
+}
+
+int StartupServices::control(int request, char* argument) {
+    if (CannaInput::jrKanjiControl == nullptr) return -1;
+    return CannaInput::jrKanjiControl(conversionContext, request, argument);
+}
+
+StartupServices& systemStartupServices() {
+    static StartupServices services;
+    return services;
+}
+
+void initializeConversion(StartupServices& services) {
+    const char* kanset = services.environment("KANSET");
+    const int drive = services.currentDrive();
+    if (!isSet(kanset)) {
+        if (homeInitMissing(services) != 0) {
+            const int letter = scriptDriveDefault(services, CannaInput::defaultInitPath);
+            if (letter != -1) services.changeDrive(letter);
+        }
+    } else {
+        applyKanset(services, kanset);
+    }
+    // The warnings of the initialisation are not shown.
+    char** warnings = nullptr;
+    services.control(KC_INITIALIZE, reinterpret_cast<char*>(&warnings));
+    services.changeDrive(drive);
+}
+
+int homeInitMissing(StartupServices& services) {
+    const char* home = services.environment("HOME");
+    if (!isSet(home)) return 1;
+    char path[homePathSize];
+    const int length = std::snprintf(path, sizeof path, "%s/.canna", home);
+    // A path that does not fit names no file that could be found.
+    if (length < 0 || length >= homePathSize) return 1;
+    return services.fileExists(path) ? 0 : 1;
+}
+
+int scriptDriveDefault(StartupServices& services, char* defaultInitPath) {
+    const char* scriptDrive = services.environment("SCRIPTDRIVE");
+    if (!isSet(scriptDrive)) return -1;
+    defaultInitPath[0] = scriptDrive[0];
+    if (!services.fileExists(defaultInitPath)) return -1;
+    return static_cast<unsigned char>(scriptDrive[0]);
+}
