@@ -21,7 +21,7 @@ extern unsigned char defaultKeyTableBuilt;
 // The line editor: edit buffer, key table, read loop and commands. Everything that
 // touches the screen or the keyboard is a virtual operation of a derived class.
 class LineInput : public Histories {
-public:
+  public:
     LineInput();
 
     // Virtual operations, in slot order.
@@ -76,7 +76,7 @@ public:
     CommandResult completeFileName(KeyCode key);
     CommandResult completeDirectory(KeyCode key);
 
-protected:
+  protected:
     // Edit buffer: owned only while a line is read.
     char* buf;
     unsigned char* attr;  // one ByteClass per byte of buf
@@ -86,4 +86,21 @@ protected:
 
     KeyTable* ownTable;  // private copy after the first bindKey
     KeyTable* keyTable;  // the table in use
+
+  private:
+    // Read loop steps.
+    bool obtainBuffers(const char* initial);
+    void showInitialText(const char* initial);
+    CommandResult runKeys();
+    char* finishAccepted(bool& ended);
+    void finishCancelled(bool& ended);
+    void abandonLine(bool ended);
+    void releaseBuffers();
+    void endBrowsing();
+
+    // Edit-buffer helpers.
+    void storeClassified(int at, const char* text, int count);
+    void settleLoneLeads(int at, int count);
+    void echoForward(int count);
+    void makeScratchEntry();
 };

@@ -1,0 +1,123 @@
+#include <cstdint>
+#include <cstring>
+
+#include "common/char_class.h"
+#include "common/heap.h"
+#include "editor/line_input.h"
+
+namespace {
+
+// Growth leaves this many spare bytes behind the line.
+constexpr int64_t spareBytes = 40;
+
+int textLength(const char* text) {
+    return static_cast<int>(std::strlen(text));
+}
+
+}  // namespace
+
+void LineInput::openGap(int at, int n) {
+    if (capacity < len + n) {
+        const int64_t wanted = int64_t{len} + n + spareBytes;
+        if (wanted > INT32_MAX) throw MallocError();
+        // Both arrays grow before anything moves, so a failure leaves the line as it was;
+        // a buf that grew while attr could not is still only used up to capacity.
+        void* grownText = heapResize(buf, static_cast<std::size_t>(wanted));
+        if (grownText == nullptr) throw MallocError();
+        buf = static_cast<char*>(grownText);
+        void* grownClasses = heapResize(attr, static_cast<std::size_t>(wanted));
+        if (grownClasses == nullptr) throw MallocError();
+        attr = static_cast<unsigned char*>(grownClasses);
+        capacity = static_cast<int32_t>(wanted);
+    }
+    std::memmove(buf + at + n, buf + at, len - at);
+    std::memmove(attr + at + n, attr + at, len - at);
+    len += n;
+}
+
+void LineInput::closeGap(int at, int n) {
+    std::memmove(buf + at, buf + at + n, len - at - n);
+    std::memmove(attr + at, attr + at + n, len - at - n);
+    len -= n;
+}
+
+void LineInput::redrawTail(int n) {
+    int written = 0;
+    for (int i = pos; i < len; ++i, ++written) putchr(static_cast<unsigned char>(buf[i]));
+    for (int i = 0; i < n; ++i, ++written) putchr(' ');
+    backspace(written);
+}
+
+CommandResult LineInput::insertChar(KeyCode key) {
+    const int high = (key >> 8) & 0xFF;
+    if (high == 1) return commandGoOn;  // a key without a character
+    const int width = high != 0 ? 2 : 1;
+    openGap(pos, width);
+    if (high != 0) {
+        buf[pos] = static_cast<char>(high);
+        attr[pos] = leadByteChar;
+        buf[pos + 1] = static_cast<char>(key & 0xFF);
+        attr[pos + 1] = trailByteChar;
+    } else {
+        buf[pos] = static_cast<char>(key & 0xFF);
+        attr[pos] = singleByteChar;
+    }
+    settleLoneLeads(pos, width);
+    echoForward(width);
+    redrawTail(0);
+    return commandGoOn;
+}
+
+int LineInput::insertString(const char* text, int at) {
+    if (text == nullptr) return 0;
+    if (at == -1) at = pos;
+    const int n = textLength(text);
+    openGap(at, n);
+    storeClassified(at, text, n);
+    settleLoneLeads(at, n);
+    return n;
+}
+
+int LineInput::replaceRange(int at, int oldCount, const char* text, int count) {
+    if (count < 0) count = textLength(text);
+    if (oldCount < count)
+        openGap(at + oldCount, count - oldCount);
+    else if (oldCount > count)
+        closeGap(at + count, oldCount - count);
+    storeClassified(at, text, count);
+    settleLoneLeads(at, count);
+    return count - oldCount;
+}
+
+// Copies count bytes of text to buf from at on, classifying them as one text: a byte
+// after a lead byte is its trail; the walk stops at count, so a last lead stays alone.
+void LineInput::storeClassified(int at, const char* text, int count) {
+    bool afterLead = false;
+    for (int i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        buf[at + i] = static_cast<char>(byte);
+        if (afterLead) {
+            attr[at + i] = trailByteChar;
+            afterLead = false;
+        } else {
+            afterLead = isSjisLeadByte(byte);
+            attr[at + i] = afterLead ? leadByteChar : singleByteChar;
+        }
+    }
+}
+
+// A lead byte without its trail may only end the line. Once bytes stand behind it, it is
+// a character of its own; otherwise the commands would take the next byte as its trail and
+// could stop on, or delete, half of the following character.
+void LineInput::settleLoneLeads(int at, int count) {
+    if (at > 0 && attr[at - 1] == leadByteChar && count > 0 && attr[at] != trailByteChar)
+        attr[at - 1] = singleByteChar;
+    const int end = at + count;
+    if (count > 0 && end < len && attr[end - 1] == leadByteChar && attr[end] != trailByteChar)
+        attr[end - 1] = singleByteChar;
+}
+
+// Writes count bytes from the cursor on, moving the cursor behind them.
+void LineInput::echoForward(int count) {
+    for (int i = 0; i < count; ++i) putchr(static_cast<unsigned char>(buf[pos++]));
+}

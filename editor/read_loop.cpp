@@ -1,0 +1,104 @@
+#include <cstring>
+
+#include "common/heap.h"
+#include "editor/line_input.h"
+
+namespace {
+
+constexpr int initialCapacity = 160;
+
+}  // namespace
+
+char* LineInput::readLine(const char* initial) {
+    if (!obtainBuffers(initial)) return nullptr;
+    bool ended = false;
+    try {
+        showInitialText(initial);
+        onStart();
+        if (runKeys() == commandAccept) return finishAccepted(ended);
+        finishCancelled(ended);
+        return nullptr;
+    } catch (...) {
+        // Whatever left the loop (no memory, the end of the input), the line is cancelled
+        // as Esc would cancel it, so the next call starts from a consistent object.
+        abandonLine(ended);
+        throw;
+    }
+}
+
+bool LineInput::obtainBuffers(const char* initial) {
+    capacity = initialCapacity;
+    if (initial != nullptr) {
+        const std::size_t length = std::strlen(initial);
+        if (length >= static_cast<std::size_t>(capacity)) {
+            if (length > INT32_MAX - initialCapacity) return false;
+            capacity = static_cast<int32_t>(length) + initialCapacity;
+        }
+    }
+    buf = static_cast<char*>(heapAllocate(capacity));
+    attr = static_cast<unsigned char*>(heapAllocate(capacity));
+    len = 0;
+    pos = 0;
+    if (buf != nullptr && attr != nullptr) return true;
+    releaseBuffers();
+    return false;
+}
+
+void LineInput::showInitialText(const char* initial) {
+    if (initial == nullptr) return;
+    const int length = static_cast<int>(std::strlen(initial));
+    storeClassified(0, initial, length);
+    for (len = 0; len < length; ++len) putchr(static_cast<unsigned char>(buf[len]));
+    pos = len;
+}
+
+CommandResult LineInput::runKeys() {
+    for (;;) {
+        const KeyCode key = getkey();
+        const CommandResult result = (this->*keyBinding(key))(key);
+        if (result == commandAccept || result == commandCancel) return result;
+    }
+}
+
+char* LineInput::finishAccepted(bool& ended) {
+    void* resized = heapResize(buf, static_cast<std::size_t>(len) + 1);
+    if (resized == nullptr) throw MallocError();
+    buf = static_cast<char*>(resized);
+    buf[len] = '\0';
+    char* line = buf;
+    if (len >= 1) {
+        appendHistory(line);
+        buf = nullptr;  // the history owns it now
+    } else {
+        dropScratch();
+    }
+    heapRelease(attr);
+    attr = nullptr;
+    endBrowsing();
+    ended = true;
+    onEnd();
+    buf = nullptr;
+    return line;
+}
+
+void LineInput::finishCancelled(bool& ended) {
+    releaseBuffers();
+    dropScratch();
+    endBrowsing();
+    ended = true;
+    onEnd();
+}
+
+void LineInput::abandonLine(bool ended) {
+    releaseBuffers();
+    dropScratch();
+    endBrowsing();
+    if (!ended) onEnd();
+}
+
+void LineInput::releaseBuffers() {
+    heapRelease(buf);
+    heapRelease(attr);
+    buf = nullptr;
+    attr = nullptr;
+}
