@@ -13,7 +13,7 @@ struct HistoryNode {
 
 // The list of accepted lines; the base of the editor, so it lives as long as it.
 class Histories {
-public:
+  public:
     Histories();
     ~Histories();
     Histories(const Histories&) = delete;
@@ -26,7 +26,7 @@ public:
     int cursorBack();     // 1 at the oldest entry, else 0 after moving
     int cursorForward();  // 1 at the newest (scratch) entry, else 0 after moving
 
-protected:
+  protected:
     HistoryNode* top;
     int32_t count;
     HistoryNode* cursor;
