@@ -4,7 +4,7 @@
 
 // Writes to the console: the line's bytes, backspaces and the status line.
 class TtyCannaInput0 : public CannaInput {
-public:
+  public:
     TtyCannaInput0(int columns, int rows);
     ~TtyCannaInput0() override;
 
@@ -16,12 +16,15 @@ public:
 
 // Reads the keyboard and ends each line with a line feed.
 class TtyCannaInputR : public TtyCannaInput0 {
-public:
+  public:
     TtyCannaInputR(int columns, int rows);
 
     void onStart() override;
     void onEnd() override;
     KeyCode rawGetkey() override;
+
+    // Bytes of the line readLine last returned (it may hold a zero byte).
+    int lineLength() const { return len; }
 };
 
 // Flushes standard output, then reads one key press.

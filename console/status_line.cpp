@@ -1,0 +1,72 @@
+// The status line on the bottom row: the conversion mode and the candidate guide line,
+// reached with ANSI sequences while the cursor stays in the line being edited.
+#include <cstdarg>
+#include <cstdio>
+
+#include "console/tty_canna_input.h"
+#include "conversion/euc_text.h"
+#include "conversion/euc_to_sjis.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int statusBufferSize = 512;
+
+// A text cut by the buffer may end inside a character; drop the incomplete one.
+void cutAtCharacter(char* text, int length) {
+    int end = 0;
+    while (end < length) {
+        const int unit = eucUnitLength(static_cast<unsigned char>(text[end]));
+        if (end + unit > length) break;
+        end += unit;
+    }
+    text[end] = 0;
+}
+
+void putRowSequence(const char* format, int row) {
+    char sequence[32];
+    std::snprintf(sequence, sizeof sequence, format, row);
+    platform::standardOutput().putSequence(sequence);
+}
+
+}  // namespace
+
+void TtyCannaInput0::statusPrintf(const char* format, ...) {
+    char text[statusBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    const int wanted = std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (wanted < 0) text[0] = 0;
+    if (wanted >= statusBufferSize) cutAtCharacter(text, statusBufferSize - 1);
+    const int width = eucToSjis(text, text);
+
+    // Rewrite the rest of the line (at least one full row and one more column, so a line
+    // on the bottom row scrolls up and frees the status row), then come back.
+    int i = pos;
+    int written = 0;
+    if (preeditWidth > 0) {
+        i += preeditWidth;
+        if (i < len && attr[i] == trailByteChar) {
+            putchr(' ');
+            ++i;
+            written = 1;
+        }
+    }
+    for (; i < len; ++i, ++written) putchr(buf[i]);
+    for (; written < columns + 1; ++written) putchr(' ');
+    backspace(written);
+
+    platform::ConsoleStream& out = platform::standardOutput();
+    putRowSequence("\33[s\33[%dH", statusRow);
+    for (int k = 0; k < width; ++k) out.putText(text[k] & 0xFF);
+    out.putSequence("\33[K\33[u");
+    statusWidth = width;
+    out.flush();
+}
+
+void TtyCannaInput0::statusClear() {
+    if (statusWidth <= 0) return;
+    putRowSequence("\33[s\33[%dH\33[K\33[u", statusRow);
+    statusWidth = 0;
+}

@@ -1,0 +1,15 @@
+#include "console/tty_canna_input.h"
+#include "platform/console.h"
+
+TtyCannaInputR::TtyCannaInputR(int columns, int rows) : TtyCannaInput0(columns, rows) {}
+
+void TtyCannaInputR::onStart() {}
+
+// Accepted or cancelled, the next output starts on a fresh row.
+void TtyCannaInputR::onEnd() {
+    platform::standardOutput().putLineFeed();
+}
+
+KeyCode TtyCannaInputR::rawGetkey() {
+    return readKey();
+}

@@ -1,0 +1,62 @@
+// Start-up and shut-down of the library. theInput lives in static storage and is built
+// and destroyed explicitly, so its lifetime follows the library's load and free and not
+// the order in which C++ static objects happen to be run.
+#include <new>
+
+#include "entry/the_input.h"
+#include "platform/console.h"
+
+namespace {
+
+alignas(TtyCannaInputR) unsigned char theInputStorage[sizeof(TtyCannaInputR)];
+bool initialised = false;
+bool terminated = false;
+
+TtyCannaInputR* storedInput() {
+    return std::launder(reinterpret_cast<TtyCannaInputR*>(theInputStorage));
+}
+
+unsigned initialise() {
+    if (initialised) return 1;
+    try {
+        new (theInputStorage) TtyCannaInputR(defaultColumns, defaultRows);
+    } catch (...) {
+        return 0;
+    }
+    initialised = true;
+    return 1;
+}
+
+unsigned terminate() {
+    if (terminated) return 1;
+    terminated = true;
+    if (initialised) {
+        storedInput()->~TtyCannaInputR();
+        initialised = false;
+        // The erased status row would otherwise stay in the buffer.
+        platform::standardOutput().flush();
+    }
+    CannaInput::stopConversion();
+    return 1;
+}
+
+}  // namespace
+
+TtyCannaInputR& theInput() {
+    return *storedInput();
+}
+
+bool theInputReady() {
+    return initialised;
+}
+
+unsigned libraryInitTerm(unsigned flag) {
+    switch (flag) {
+        case 0:
+            return initialise();
+        case 1:
+            return terminate();
+        default:
+            return 0;
+    }
+}
