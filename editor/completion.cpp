@@ -1,11 +1,121 @@
-#include "editor/line_input.h"
+#include <cstring>
+#include <memory>
 
-// Placeholder until file-name completion lands.
-void LineInput::wordBeforeCursor(int*, int*, char**) {}
-void LineInput::completeWithMask(uint32_t) {}
+#include "common/char_class.h"
+#include "common/heap.h"
+#include "editor/line_input.h"
+#include "search/name_list.h"
+
+namespace {
+
+constexpr uint32_t allAttributes = 0xFFFFFFFFu;
+constexpr uint32_t directoryAttribute = 0x10;  // FILE_DIRECTORY
+constexpr KeyCode slashKey = 0x2F;
+
+struct HeapDeleter {
+    void operator()(char* block) const { heapRelease(block); }
+};
+using HeapText = std::unique_ptr<char, HeapDeleter>;
+
+// The first item at or after index from whose attributes meet the mask, or count.
+int nextMatch(const NameList& names, int from, uint32_t mask) {
+    while (from < names.count && (names.items[from]->attributes & mask) == 0) ++from;
+    return from;
+}
+
+// Shortens prefix (length bytes) to what it shares with text, one whole character at a
+// time: names that begin with different double-byte characters of the same lead byte
+// must not leave that lead byte alone in the line.
+int sharedLength(const char* prefix, int length, const char* text) {
+    int i = 0;
+    while (i < length) {
+        const bool pair = isSjisLeadByte(static_cast<unsigned char>(prefix[i])) && i + 1 < length;
+        // Byte by byte: text may end here, and its terminator then differs.
+        if (prefix[i] != text[i] || (pair && prefix[i + 1] != text[i + 1])) break;
+        i += pair ? 2 : 1;
+    }
+    return i;
+}
+
+// A heap copy of a text; null when the heap has no room.
+HeapText heapCopy(const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    HeapText copy(static_cast<char*>(heapAllocate(size)));
+    if (copy) std::memcpy(copy.get(), text, size);
+    return copy;
+}
+
+}  // namespace
+
+void LineInput::wordBeforeCursor(int* start, int* length, char** copy) {
+    int first = pos;
+    while (first > 0 && !isWhiteSpaceByte(static_cast<unsigned char>(buf[first - 1]))) --first;
+    const int n = pos - first;
+    if (start) *start = first;
+    if (length) *length = n;
+    if (copy) {
+        *copy = static_cast<char*>(heapAllocate(n + 1));
+        if (*copy) {
+            std::memcpy(*copy, buf + first, n);
+            (*copy)[n] = '\0';
+        }
+    }
+}
+
+void LineInput::completeWithMask(uint32_t mask) {
+    int start = 0, n = 0;
+    char* word = nullptr;
+    wordBeforeCursor(&start, &n, &word);
+    HeapText pattern(word);
+    if (!pattern) return;
+    char* longer = static_cast<char*>(heapResize(pattern.get(), n + 2));
+    if (!longer) return;
+    pattern.release();
+    pattern.reset(longer);
+    longer[n] = '*';
+    longer[n + 1] = '\0';
+
+    const NameList names(pattern.get());
+    pattern.reset();
+    const int firstMatch = nextMatch(names, 0, mask);
+    if (firstMatch >= names.count) return;
+    HeapText prefix = heapCopy(names.items[firstMatch]->text());
+    if (!prefix) return;
+    int common = static_cast<int>(std::strlen(prefix.get()));
+    int matches = 1;
+    for (int i = nextMatch(names, firstMatch + 1, mask); i < names.count;
+         i = nextMatch(names, i + 1, mask)) {
+        ++matches;
+        common = sharedLength(prefix.get(), common, names.items[i]->text());
+    }
+    prefix.get()[common] = '\0';
+    if (common < n) return;
+
+    try {
+        replaceRange(start, n, prefix.get(), common);
+    } catch (const MallocError&) {
+        return;  // the line could not grow and is as it was
+    }
+    backspace(pos - start);
+    for (int i = start; i < start + common; ++i) putchr(static_cast<unsigned char>(buf[i]));
+    pos = start + common;
+    if (matches == 1 && (names.items[firstMatch]->attributes & directoryAttribute)) {
+        try {
+            insertChar(slashKey);
+            return;
+        } catch (const MallocError&) {
+            // No room for the slash: the completed name stands without it.
+        }
+    }
+    redrawTail(0);
+}
+
 CommandResult LineInput::completeFileName(KeyCode) {
+    completeWithMask(allAttributes);
     return commandGoOn;
 }
+
 CommandResult LineInput::completeDirectory(KeyCode) {
+    completeWithMask(directoryAttribute);
     return commandGoOn;
 }
