@@ -35,6 +35,9 @@ def parse_args():
                    help="act as a terminal without bracketed paste")
     args = p.parse_args()
     args.runs = args.runs or (3 if args.quick else 5)
+    # The readers run in other folders.
+    for name in ("library_dir", "editline_reader", "work"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
     return args
 
 

@@ -90,7 +90,7 @@ class PtySession:
             if left <= 0 or not self.open and not condition():
                 raise ReaderFailed(f"timed out waiting for {what}; last output: "
                                    f"{bytes(self.output[-200:])!r}")
-            self.pump(min(left, 0.002))
+            self.pump(min(left, 0.0005))
 
     def settle(self, quiet=0.03, timeout=30):
         """Waits until the reader has been silent for `quiet` seconds."""
