@@ -1,0 +1,25 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/console.h"
+
+// Stands in for the terminal layer at link time: what the console classes write is
+// recorded as the bytes of the OS/2 console stream (a backspace as byte 8), and the
+// keyboard hands out scripted bytes.
+struct RecordingConsole {
+    std::string bytes;   // everything written, in order
+    std::string events;  // 'w' write, 'F' flush, 'K' key byte read: the order of waits
+    int flushes = 0;
+    std::deque<int> keys;
+
+    void clear() {
+        bytes.clear();
+        events.clear();
+        flushes = 0;
+        keys.clear();
+    }
+};
+
+RecordingConsole& recording();
