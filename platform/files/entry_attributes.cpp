@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -16,7 +17,9 @@ bool entryAttributes(int directoryFd, const char* diskName, ULONG& attributes,
         fstatat(directoryFd, diskName, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     attributes = S_ISDIR(status.st_mode) ? FILE_DIRECTORY : FILE_ARCHIVED;
-    if (faccessat(directoryFd, diskName, W_OK, AT_EACCESS) != 0) attributes |= FILE_READONLY;
+    if (faccessat(directoryFd, diskName, W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EROFS || errno == EPERM))
+        attributes |= FILE_READONLY;
     if (diskName[0] == '.') attributes |= FILE_HIDDEN;
     return true;
 }

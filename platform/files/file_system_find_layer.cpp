@@ -82,6 +82,10 @@ APIRET FileSystemFindLayer::setProcessCp(ULONG newCodePage) {
 
 }  // namespace
 
+std::unique_ptr<FindLayer> makeFileSystemFindLayer() {
+    return std::make_unique<FileSystemFindLayer>();
+}
+
 FindLayer& fileSystemFindLayer() {
     static FileSystemFindLayer layer;
     return layer;

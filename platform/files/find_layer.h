@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/files/os2_find.h"
 
 namespace platform {
@@ -18,6 +20,9 @@ class FindLayer {
 };
 
 FindLayer& fileSystemFindLayer();
+
+// A separate file-system layer, its code page taken from the locale as it is now.
+std::unique_ptr<FindLayer> makeFileSystemFindLayer();
 FindLayer& currentFindLayer();
 
 // Makes a layer the current one for the object's lifetime, then restores the previous.

@@ -1,0 +1,139 @@
+#include "search/name_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files/os2_find.h"
+#include "tests/search/fake_find_layer.h"
+#include "tests/search/temp_directory.h"
+#include "tests/search/test_heap.h"
+
+namespace {
+
+using Items = std::vector<std::pair<std::string, uint32_t>>;
+
+// The list as text and attributes, checking its invariants on the way.
+Items itemsOf(const NameList& list) {
+    Items items;
+    EXPECT_EQ(list.count > 0, list.items != nullptr);
+    if (!list.items) return items;
+    EXPECT_EQ(list.items[list.count], nullptr);
+    for (int i = 0; i < list.count; ++i)
+        items.emplace_back(list.items[i]->text(), list.items[i]->attributes);
+    return items;
+}
+
+std::vector<std::string> textsOf(const char* pattern) {
+    std::vector<std::string> texts;
+    for (const auto& item : itemsOf(NameList(pattern))) texts.push_back(item.first);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+using Texts = std::vector<std::string>;
+
+class NameListOnDisk : public ::testing::Test {
+  protected:
+    TempDirectory dir;
+    void SetUp() override {
+        for (const char* name : {".profile", ".xinitrc", "a", "b"}) dir.file(name);
+        dir.directory("dir");
+        dir.file("dir/.profile");
+    }
+};
+
+TEST_F(NameListOnDisk, LeavesDotEntriesOutUnlessThePatternAsksForThem) {
+    EXPECT_EQ(textsOf("*"), (Texts{"a", "b", "dir"}));
+    EXPECT_EQ(textsOf(".x*"), (Texts{".xinitrc"}));
+    EXPECT_EQ(textsOf(".*"), (Texts{"..", ".profile", ".xinitrc"}));
+    EXPECT_EQ(textsOf("dir/.*"), (Texts{"dir/..", "dir/.profile"}));
+}
+
+TEST_F(NameListOnDisk, KeepsTheDirectoryPartAsTyped) {
+    EXPECT_EQ(textsOf("dir/.p*"), (Texts{"dir/.profile"}));
+    EXPECT_EQ(textsOf("dir\\.p*"), (Texts{"dir\\.profile"}));
+    EXPECT_EQ(textsOf("./d*"), (Texts{"./dir"}));
+}
+
+TEST_F(NameListOnDisk, KeepsTheTildeAndSearchesHome) {
+    ScopedEnv home("HOME", (dir.path() + "/dir").c_str());
+    EXPECT_EQ(textsOf("~/.p*"), (Texts{"~/.profile"}));
+    // Without a separator the ~ stands for the home directory itself.
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
+    ScopedEnv endsInSlash("HOME", (dir.path() + "/").c_str());
+    EXPECT_EQ(textsOf("~*"), (Texts{"~a", "~b", "~dir"}));
+}
+
+TEST_F(NameListOnDisk, IsEmptyForWhatCannotBeSearched) {
+    EXPECT_EQ(textsOf("missing/*"), Texts{});
+    EXPECT_EQ(textsOf("zz*"), Texts{});
+    EXPECT_EQ(textsOf((std::string(300, 'a') + "*").c_str()), Texts{});
+}
+
+class NameListOnFake : public ::testing::Test {
+  protected:
+    FakeFindLayer layer{{{"Zeta", FILE_ARCHIVED},
+                         {"alpha", FILE_HIDDEN | FILE_ARCHIVED},
+                         {"sys", FILE_SYSTEM},
+                         {"sub", FILE_DIRECTORY},
+                         {"bare", 0},
+                         {"\x95\x5c"
+                          "abc",
+                          FILE_ARCHIVED}}};
+    platform::ScopedFindLayer installed{layer};
+};
+
+TEST_F(NameListOnFake, MakesNoSearchWithoutAWildcardOrAfterASeparator) {
+    for (const char* pattern : {"abc", "src/x*/", "src\\", "c:", ""})
+        EXPECT_EQ(itemsOf(NameList(pattern)), Items{}) << pattern;
+    EXPECT_TRUE(layer.specs.empty());
+}
+
+TEST_F(NameListOnFake, ListsEveryKindInTheOrderGiven) {
+    EXPECT_EQ(itemsOf(NameList("*")), (Items{{"Zeta", FILE_ARCHIVED},
+                                             {"alpha", FILE_HIDDEN | FILE_ARCHIVED},
+                                             {"sys", FILE_SYSTEM},
+                                             {"sub", FILE_DIRECTORY},
+                                             {"bare", 0},
+                                             {"\x95\x5c"
+                                              "abc",
+                                              FILE_ARCHIVED}}));
+    EXPECT_EQ(layer.masks.back(), 0x37u);
+    EXPECT_TRUE(layer.openHandles.empty());
+}
+
+TEST_F(NameListOnFake, DoesNotTakeATrailByteForASeparator) {
+    EXPECT_EQ(itemsOf(NameList("\x95\x5c*")), (Items{{"\x95\x5c"
+                                                      "abc",
+                                                      FILE_ARCHIVED}}));
+    EXPECT_EQ(layer.specs.back(), "\x95\x5c*");
+    EXPECT_EQ(itemsOf(NameList("x:\x95\x5c*")), (Items{{"x:\x95\x5c"
+                                                        "abc",
+                                                        FILE_ARCHIVED}}));
+}
+
+TEST_F(NameListOnFake, StopsConsistentlyWhenTheHeapRunsOut) {
+    const Items all = itemsOf(NameList("*"));
+    const int before = testheap::liveBlocks();
+    // Each item takes a block and a resize of the array, after the first array block.
+    for (int granted = 0; granted <= 2 * static_cast<int>(all.size()) + 1; ++granted) {
+        {
+            Items got;
+            {
+                testheap::FailAfter failing(granted);
+                NameList list("*");
+                got = itemsOf(list);
+            }
+            const std::size_t expected =
+                granted == 0 ? 0 : std::min<std::size_t>((granted - 1) / 2, all.size());
+            EXPECT_EQ(got, Items(all.begin(), all.begin() + expected)) << granted;
+        }
+        EXPECT_EQ(testheap::liveBlocks(), before) << granted;
+        EXPECT_TRUE(layer.openHandles.empty());
+    }
+}
+
+}  // namespace
