@@ -2,25 +2,46 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 
+// The console as the editor sees it on this platform: an output stream for its Shift_JIS
+// text, a keyboard that delivers key bytes as the PC keyboard did, and one terminal
+// session around each line read.
 namespace platform {
 
 // Standard output as the editor writes it: the line's Shift_JIS text, backspaces, line
 // feeds and the editor's own escape sequences, each through its own entry point so that
 // the terminal gets text in its codeset while control sequences pass untouched.
+//
+// Output is kept as a list of these operations and translated at the real write: every
+// Shift_JIS byte of text stays one screen column (a character the terminal draws
+// narrower is padded with a space, one it cannot show becomes placeholders "?" of the
+// same width, control bytes in text are shown as "?"), and backspace runs become cursor
+// movements that also cross the start of a row.
 class ConsoleStream {
-public:
+  public:
     virtual ~ConsoleStream() = default;
-    virtual void putText(int byte) = 0;            // one Shift_JIS byte of text: one column
-    virtual void putBackspaces(int n) = 0;         // n columns left; nothing for n <= 0
-    virtual void putLineFeed() = 0;                // a new row; flushes when line buffered
-    virtual void putSequence(const char* seq) = 0; // the editor's own escape sequence
-    virtual void writeText(const char* text) = 0;  // a caller's text, such as the prompt
+    virtual void putText(int byte) = 0;             // one Shift_JIS byte of text: one column
+    virtual void putBackspaces(int n) = 0;          // n columns left; nothing for n <= 0
+    virtual void putLineFeed() = 0;                 // a new row; flushes when line buffered
+    virtual void putSequence(const char* seq) = 0;  // the editor's own escape sequence
+    virtual void writeText(const char* text) = 0;   // a caller's text, such as the prompt:
+                                                    // translated, control bytes and escape
+                                                    // sequences (colours) passed through
+    // Everything written so far reaches the terminal before the program next waits for a
+    // key, and at the end of the session at the latest. While input is already waiting
+    // (a paste), the write may be put off so that many keys share one write.
     virtual void flush() = 0;
+    // Writes out whenever this many bytes are buffered (5120 from the conversion
+    // start-up); also makes a line feed flush.
     virtual void setLineBuffered(std::size_t size) = 0;
 };
 
 ConsoleStream& standardOutput();
+
+// Sends standard output to another descriptor (tests: a pipe or a pseudo-terminal);
+// -1 returns to descriptor 1.
+void attachOutput(int fd);
 
 // End of input or a read error on the keyboard.
 struct InputEnded : std::exception {
@@ -33,5 +54,61 @@ struct InputInterrupted : std::exception {
     const char* what() const noexcept override { return "interrupted"; }
     int signal;
 };
+
+// The keyboard as the PC keyboard delivered it, one byte per call:
+// - a key without a character: 0, then its PC scan code on the next call;
+// - a double-byte character: its Shift_JIS lead byte, then its trail byte;
+// - anything else: the byte itself (Enter 13, Ctrl-J 10, Esc 27, Ctrl-C 3; the
+//   terminal's erase character, usually 0x7F, as 8).
+// Terminal escape sequences are decoded here; a lone Esc is told from the start of a
+// sequence by a wait of QUORLINE_ESC_DELAY milliseconds (default 50).
+class Keyboard {
+  public:
+    virtual ~Keyboard() = default;
+    // Blocks until a byte is there. Brings deferred output to the screen before it
+    // blocks. Throws InputEnded at end of input or on a read error, InputInterrupted
+    // when an outside signal arrives during a session while it waits.
+    virtual int readByte() = 0;
+    // True while bytes of keys already read wait to be handed out.
+    virtual bool hasPendingInput() const = 0;
+    // Reads from another descriptor (tests: a pipe or a pseudo-terminal); -1 returns
+    // to descriptor 0. Bytes buffered from the old one are dropped.
+    virtual void attach(int fd) = 0;
+};
+
+Keyboard& keyboard();
+
+// One per line read (one per quorline call). While it lives:
+// - a terminal on standard input is in raw mode (no echo, not canonical, no key
+//   signals, no CR/LF translation, no flow control; output processing kept);
+// - SIGTERM, SIGINT, SIGHUP and SIGQUIT only get recorded (unless they were ignored),
+//   and a wait for a key then throws InputInterrupted; SIGWINCH updates the size and
+//   calls the resize handler from within the wait (never from the signal handler);
+// - output is tracked from the start column the terminal reported (ESC[6n, answered
+//   within 100 ms, else column 1 is assumed; a late answer is swallowed).
+// Destruction (also during unwinding) writes the output out, restores the terminal
+// modes and the previous signal handlers, and raises again any recorded signal that
+// was not thrown as InputInterrupted. Process exit restores the terminal as well.
+class TerminalSession {
+  public:
+    using ResizeHandler = std::function<void(int columns, int rows)>;
+
+    TerminalSession();
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    int columns() const;      // 80 when unknown
+    int rows() const;         // 25 when unknown
+    int startColumn() const;  // 0-based column the session's output started at
+    // Called after a SIGWINCH with the new size, while a key is awaited; output it
+    // writes (a status line on the new bottom row) is flushed before the wait goes on.
+    void onResize(ResizeHandler handler);
+};
+
+// For the entry function after an InputInterrupted: puts back the disposition the
+// signal had before the session (if a session still runs) and raises it, so that the
+// host's own handling runs (Regina's HALT) or, with no handler, the default action.
+void raiseAgain(int sig);
 
 }  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/terminal/output_encoder.h"
+
+#include "platform/terminal/char_width.h"
+
+namespace platform {
+
+namespace {
+
+bool isControl(unsigned char b) {
+    return b < 0x20 || b == 0x7F;
+}
+
+// Decodes the code points of a UTF-8 text and adds up their widths.
+int utf8Width(const std::string& text, int ambiguousWidth) {
+    int width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        width += characterWidth(c, ambiguousWidth);
+        i += length;
+    }
+    return width;
+}
+
+}  // namespace
+
+OutputEncoder::OutputEncoder(const Codeset& codeset, int ambiguousWidth)
+    : kind(codeset.kind), ambiguousWidth(ambiguousWidth) {
+    if (kind != CodesetKind::shiftJis) fromSjis = IconvHandle(codeset.iconvName, "CP932");
+}
+
+int OutputEncoder::widthOf(const std::string& encoded) const {
+    switch (kind) {
+        case CodesetKind::utf8:
+            return utf8Width(encoded, ambiguousWidth);
+        case CodesetKind::eucJp:
+            // SS2 half-width kana: two bytes, one column; SS3 JIS X 0212: three, two.
+            if (!encoded.empty() && static_cast<unsigned char>(encoded[0]) == 0x8E) return 1;
+            if (!encoded.empty() && static_cast<unsigned char>(encoded[0]) == 0x8F) return 2;
+            return static_cast<int>(encoded.size());
+        default:
+            return static_cast<int>(encoded.size());
+    }
+}
+
+void OutputEncoder::character(const unsigned char* sjis, int length, std::string& out) const {
+    if (length == 1 && isControl(sjis[0])) {
+        out += placeholder;
+        return;
+    }
+    characterOrControl(sjis, length, out);
+}
+
+void OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
+                                       std::string& out) const {
+    if (sjis[0] < 0x80 || kind == CodesetKind::shiftJis) {
+        out.append(reinterpret_cast<const char*>(sjis), length);
+        return;
+    }
+    std::string encoded;
+    int width = 0;
+    if (fromSjis.convert(reinterpret_cast<const char*>(sjis), length, encoded))
+        width = widthOf(encoded);
+    if (width == 0 || width > length) {
+        out.append(length, placeholder);
+        return;
+    }
+    out += encoded;
+    out.append(length - width, ' ');
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/iconv_handle.h"
+
+namespace platform {
+
+// Puts one Shift_JIS character into the terminal's codeset so that it takes exactly as
+// many screen columns as it has bytes: narrower forms are padded with spaces, and a
+// character the terminal cannot show becomes that many placeholders.
+class OutputEncoder {
+  public:
+    static constexpr char placeholder = '?';
+
+    OutputEncoder(const Codeset& codeset, int ambiguousWidth);
+
+    // length is 1 or 2; a control byte is shown as a placeholder.
+    void character(const unsigned char* sjis, int length, std::string& out) const;
+    // The same, but a control byte passes as it is (a caller's text).
+    void characterOrControl(const unsigned char* sjis, int length, std::string& out) const;
+
+  private:
+    int widthOf(const std::string& encoded) const;
+
+    CodesetKind kind;
+    int ambiguousWidth;
+    IconvHandle fromSjis;
+};
+
+}  // namespace platform

@@ -1,0 +1,291 @@
+#include "platform/terminal/screen_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+bool isLead(int b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrail(int b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+constexpr unsigned char esc = 0x1B;
+constexpr int backspaceLimit = 4;  // longer runs cost more than one cursor sequence
+
+}  // namespace
+
+void ScreenWriter::startAt(int column) {
+    position = Position{};
+    position.column = std::clamp(column, 0, columns - 1);
+    saved = position;
+    gaps.clear();
+    pendingLead = -1;
+}
+
+bool ScreenWriter::gapAt(int row) const {
+    auto found = gaps.find(row);
+    return found != gaps.end() && found->second;
+}
+
+void ScreenWriter::advance(int width) {
+    Position& p = position;
+    if (p.column >= columns) {
+        ++p.row;
+        p.column = 0;
+    }
+    if (width == 2 && p.column == columns - 1) {
+        // The terminal moves a double-width character that does not fit to the next row.
+        if (!p.absolute) gaps[p.row] = true;
+        ++p.row;
+        p.column = 0;
+    }
+    if (p.column + width >= columns && !p.absolute) gaps[p.row] = false;
+    p.column = std::min(p.column + width, columns);
+}
+
+void ScreenWriter::glyph(const unsigned char* sjis, int length, bool controlsPass,
+                         std::string& out) {
+    if (controlsPass)
+        encoder.characterOrControl(sjis, length, out);
+    else
+        encoder.character(sjis, length, out);
+    advance(length);
+}
+
+void ScreenWriter::text(unsigned char byte, std::string& out) {
+    if (pendingLead >= 0) {
+        int lead = pendingLead;
+        pendingLead = -1;
+        if (isTrail(byte)) {
+            unsigned char pair[2] = {static_cast<unsigned char>(lead), byte};
+            glyph(pair, 2, false, out);
+            return;
+        }
+        out += OutputEncoder::placeholder;  // a lead byte without its trail
+        advance(1);
+    }
+    if (isLead(byte)) {
+        pendingLead = byte;
+        return;
+    }
+    glyph(&byte, 1, false, out);
+}
+
+void ScreenWriter::endText(std::string& out) {
+    if (pendingLead < 0) return;
+    pendingLead = -1;
+    out += OutputEncoder::placeholder;
+    advance(1);
+}
+
+void ScreenWriter::backspaces(int count, std::string& out) {
+    endText(out);
+    if (count <= 0) return;
+    Position target = position;
+    if (target.absolute) {
+        target.column = std::max(0, target.column - count);
+    } else {
+        int n = count;
+        while (n > 0) {
+            if (n <= target.column) {
+                target.column -= n;
+                break;
+            }
+            n -= target.column + 1;
+            --target.row;
+            target.column = gapAt(target.row) ? columns - 2 : columns - 1;
+        }
+    }
+    moveTo(target, out);
+}
+
+void ScreenWriter::moveTo(const Position& target, std::string& out) {
+    int back = position.column - target.column;
+    if (target.row == position.row && position.column < columns && back >= 0 &&
+        back <= backspaceLimit) {
+        out.append(back, '\b');
+    } else {
+        char buffer[32];
+        if (position.row > target.row) {
+            std::snprintf(buffer, sizeof buffer, "\33[%dA", position.row - target.row);
+            out += buffer;
+        } else if (position.row < target.row) {
+            std::snprintf(buffer, sizeof buffer, "\33[%dB", target.row - position.row);
+            out += buffer;
+        }
+        std::snprintf(buffer, sizeof buffer, "\33[%dG", target.column + 1);
+        out += buffer;
+    }
+    position = target;
+}
+
+void ScreenWriter::lineFeed(std::string& out) {
+    endText(out);
+    out += '\n';
+    control('\n');
+}
+
+void ScreenWriter::control(unsigned char byte) {
+    Position& p = position;
+    switch (byte) {
+        case '\n':  // output processing adds the carriage return
+            if (p.absolute) {
+                ++p.row;
+                p.column = 0;
+            } else {
+                startAt(0);
+            }
+            break;
+        case '\r':
+            p.column = 0;
+            break;
+        case '\b':
+            p.column = p.column >= columns ? columns - 2 : std::max(0, p.column - 1);
+            break;
+        case '\t':
+            p.column = std::min(columns - 1, (std::min(p.column, columns - 1) / 8 + 1) * 8);
+            break;
+        default:
+            break;
+    }
+}
+
+void ScreenWriter::applyCsi(int final, const int* params, int count) {
+    Position& p = position;
+    int first = count > 0 && params[0] > 0 ? params[0] : 1;
+    int second = count > 1 && params[1] > 0 ? params[1] : 1;
+    int column = std::min(p.column, columns - 1);
+    switch (final) {
+        case 's':
+            saved = p;
+            break;
+        case 'u':
+            p = saved;
+            break;
+        case 'H':
+        case 'f':
+            p.absolute = true;
+            p.row = first - 1;
+            p.column = std::min(second - 1, columns - 1);
+            break;
+        case 'G':
+        case '`':
+            p.column = std::min(first - 1, columns - 1);
+            break;
+        case 'A':
+            p.row -= first;
+            p.column = column;
+            break;
+        case 'B':
+            p.row += first;
+            p.column = column;
+            break;
+        case 'C':
+            p.column = std::min(column + first, columns - 1);
+            break;
+        case 'D':
+            p.column = std::max(column - first, 0);
+            break;
+        case 'E':
+        case 'F':
+            p.row += final == 'E' ? first : -first;
+            p.column = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+// Follows one escape sequence starting at bytes[0] (ESC) and returns its length.
+std::size_t ScreenWriter::escapeSequence(const char* bytes, std::size_t length) {
+    if (length < 2) return length;
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    unsigned char kind = at(1);
+    if (kind == '[') {
+        int params[8] = {};
+        int count = 0;
+        bool privateMarker = false;
+        for (std::size_t i = 2; i < length; ++i) {
+            unsigned char b = at(i);
+            if (b >= '0' && b <= '9') {
+                if (count == 0) count = 1;
+                if (params[count - 1] < 10000)
+                    params[count - 1] = params[count - 1] * 10 + (b - '0');
+            } else if (b == ';') {
+                if (count == 0) count = 1;
+                if (count < 8) ++count;
+            } else if (b >= 0x3C && b <= 0x3F) {
+                privateMarker = true;
+            } else if (b >= 0x40 && b <= 0x7E) {
+                if (!privateMarker) applyCsi(b, params, count);
+                return i + 1;
+            } else if (b < 0x20 || b > 0x7E) {
+                return i;  // broken: the byte is read on its own
+            }
+        }
+        return length;
+    }
+    if (kind == ']' || kind == 'P' || kind == '_' || kind == '^') {
+        // A string: up to BEL or ESC backslash.
+        for (std::size_t i = 2; i < length; ++i) {
+            if (at(i) == 7) return i + 1;
+            if (at(i) == esc && i + 1 < length && at(i + 1) == '\\') return i + 2;
+        }
+        return length;
+    }
+    if (kind == '7') saved = position;
+    if (kind == '8') position = saved;
+    std::size_t i = 1;
+    while (i < length && at(i) >= 0x20 && at(i) <= 0x2F) ++i;  // intermediates
+    return std::min(i + 1, length);
+}
+
+void ScreenWriter::sequence(const char* bytes, std::size_t length, std::string& out) {
+    endText(out);
+    out.append(bytes, length);
+    for (std::size_t i = 0; i < length;) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == esc) {
+            i += std::max<std::size_t>(1, escapeSequence(bytes + i, length - i));
+        } else {
+            if (b < 0x20)
+                control(b);
+            else
+                advance(1);
+            ++i;
+        }
+    }
+}
+
+void ScreenWriter::callerText(const char* bytes, std::size_t length, std::string& out) {
+    endText(out);
+    for (std::size_t i = 0; i < length;) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == esc) {
+            std::size_t n = std::max<std::size_t>(1, escapeSequence(bytes + i, length - i));
+            out.append(bytes + i, n);
+            i += n;
+        } else if (b < 0x20 || b == 0x7F) {
+            out += static_cast<char>(b);
+            control(b);
+            ++i;
+        } else if (isLead(b) && i + 1 < length &&
+                   isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+            glyph(reinterpret_cast<const unsigned char*>(bytes + i), 2, true, out);
+            i += 2;
+        } else if (isLead(b)) {
+            out += OutputEncoder::placeholder;  // a lead byte without its trail
+            advance(1);
+            ++i;
+        } else {
+            glyph(&b, 1, true, out);
+            ++i;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#include "platform/terminal/signal_capture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+constexpr int capturedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGWINCH};
+
+int pipeEnds[2] = {-1, -1};
+
+void record(int sig) {
+    int savedErrno = errno;
+    unsigned char number = static_cast<unsigned char>(sig);
+    [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], &number, 1);
+    errno = savedErrno;
+}
+
+void openPipe() {
+    if (pipeEnds[0] >= 0) return;
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) pipeEnds[0] = pipeEnds[1] = -1;
+}
+
+}  // namespace
+
+SignalCapture::SignalCapture() {
+    openPipe();
+    if (pipeEnds[1] < 0) return;
+    struct sigaction action {};
+    action.sa_handler = record;
+    sigemptyset(&action.sa_mask);
+    for (int sig : capturedSignals) sigaddset(&action.sa_mask, sig);
+    action.sa_flags = 0;  // no restart: the wait for a key must wake up
+    for (int sig : capturedSignals) {
+        Saved entry{sig, {}, false};
+        sigaction(sig, nullptr, &entry.previous);
+        if (entry.previous.sa_handler != SIG_IGN || sig == SIGWINCH)
+            entry.installed = sigaction(sig, &action, nullptr) == 0;
+        saved.push_back(entry);
+    }
+}
+
+SignalCapture::~SignalCapture() {
+    for (Saved& entry : saved) restore(entry.sig);
+}
+
+void SignalCapture::restore(int sig) {
+    for (Saved& entry : saved) {
+        if (entry.sig != sig || !entry.installed) continue;
+        sigaction(sig, &entry.previous, nullptr);
+        entry.installed = false;
+    }
+}
+
+int SignalCapture::pipeDescriptor() {
+    openPipe();
+    return pipeEnds[0];
+}
+
+int SignalCapture::takeRecorded() {
+    if (pipeEnds[0] < 0) return 0;
+    unsigned char number = 0;
+    ssize_t n;
+    do n = ::read(pipeEnds[0], &number, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 1 ? number : 0;
+}
+
+}  // namespace platform

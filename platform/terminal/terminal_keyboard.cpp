@@ -1,0 +1,182 @@
+#include "platform/terminal/terminal_keyboard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/terminal/signal_capture.h"
+#include "platform/terminal/terminal_output.h"
+
+namespace platform {
+
+namespace {
+
+// The rest of a sequence the terminal has begun comes at once, but a slow line may
+// split it; it is given at least this long.
+constexpr int sequenceDelay = 100;
+
+long long nowMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+int escapeDelayFromEnvironment() {
+    const char* value = std::getenv("QUORLINE_ESC_DELAY");
+    if (!value || !*value) return TerminalKeyboard::defaultEscapeDelay;
+    char* end = nullptr;
+    long delay = std::strtol(value, &end, 10);
+    if (*end || delay < 0 || delay > 10000) return TerminalKeyboard::defaultEscapeDelay;
+    return static_cast<int>(delay);
+}
+
+TerminalKeyboard::TerminalKeyboard() : decoder(*this) {
+    setCodeset(codesetFromEnvironment());
+    escapeDelay = escapeDelayFromEnvironment();
+}
+
+void TerminalKeyboard::setCodeset(const Codeset& codeset) {
+    transcoder = std::make_unique<InputTranscoder>(codeset);
+}
+
+void TerminalKeyboard::attach(int fd) {
+    descriptor = fd < 0 ? 0 : fd;
+    chunkStart = chunkEnd = 0;
+    keys.clear();
+    decoder.expire();
+    keys.clear();
+    transcoder->reset();
+    ended = false;
+    reportOutstanding = false;
+    decoder.expectCursorReport(false);
+}
+
+bool TerminalKeyboard::hasPendingInput() const {
+    return !keys.empty() || chunkStart < chunkEnd;
+}
+
+void TerminalKeyboard::text(unsigned char byte) {
+    converted.clear();
+    transcoder->feed(byte, converted);
+    keys.insert(keys.end(), converted.begin(), converted.end());
+}
+
+void TerminalKeyboard::extended(int scanCode) {
+    transcoder->reset();
+    keys.push_back(0);
+    keys.push_back(static_cast<unsigned char>(scanCode));
+}
+
+void TerminalKeyboard::cursorReport(int, int column) {
+    reportOutstanding = false;
+    reportedColumn = column;
+}
+
+void TerminalKeyboard::decodeChunk() {
+    while (chunkStart < chunkEnd) decoder.feed(chunk[chunkStart++]);
+}
+
+bool TerminalKeyboard::waitForInput(int milliseconds) {
+    long long deadline = milliseconds < 0 ? 0 : nowMilliseconds() + milliseconds;
+    for (;;) {
+        int left = -1;
+        if (milliseconds >= 0) left = static_cast<int>(std::max(0LL, deadline - nowMilliseconds()));
+        if (left != 0) terminalOutput().writeOutDeferred();
+        pollfd watched[2] = {{descriptor, POLLIN, 0}, {SignalCapture::pipeDescriptor(), POLLIN, 0}};
+        int count = interruptible && watched[1].fd >= 0 ? 2 : 1;
+        int ready = ::poll(watched, count, left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return true;  // let the read report the error
+        if (count == 2 && (watched[1].revents & POLLIN)) {
+            int sig = SignalCapture::takeRecorded();
+            if (sig == SIGWINCH) {
+                if (resizeHook) resizeHook();
+                continue;
+            }
+            if (sig != 0) throw InputInterrupted(sig);
+        }
+        if (watched[0].revents) return true;
+        if (ready == 0) return false;
+    }
+}
+
+bool TerminalKeyboard::readChunk() {
+    for (;;) {
+        ssize_t n = ::read(descriptor, chunk, chunkSize);
+        ++reads;
+        if (n > 0) {
+            chunkStart = 0;
+            chunkEnd = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            waitForInput(-1);
+            continue;
+        }
+        return false;
+    }
+}
+
+void TerminalKeyboard::fill() {
+    if (chunkStart < chunkEnd) return decodeChunk();
+    if (ended) throw InputEnded();
+    if (!decoder.idle()) {
+        int delay =
+            decoder.awaitsEscapeDecision() ? escapeDelay : std::max(escapeDelay, sequenceDelay);
+        if (!waitForInput(delay)) return decoder.expire();
+    } else {
+        // Input already waiting is read without writing out first: a paste shares writes.
+        pollfd ready{descriptor, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) waitForInput(-1);
+    }
+    if (!readChunk()) {
+        ended = true;
+        decoder.expire();  // an Esc read just before the end is still a key
+        transcoder->reset();
+        if (keys.empty()) throw InputEnded();
+        return;
+    }
+    decodeChunk();
+}
+
+int TerminalKeyboard::readByte() {
+    while (keys.empty()) fill();
+    int byte = keys.front();
+    keys.pop_front();
+    return byte;
+}
+
+int TerminalKeyboard::awaitCursorReport(int milliseconds) {
+    reportOutstanding = true;
+    reportedColumn = 0;
+    decoder.expectCursorReport(true);
+    long long deadline = nowMilliseconds() + milliseconds;
+    while (reportOutstanding && !ended) {
+        if (chunkStart < chunkEnd) {
+            decodeChunk();
+            continue;
+        }
+        long long left = deadline - nowMilliseconds();
+        if (left <= 0 || !waitForInput(static_cast<int>(left))) break;
+        if (!readChunk()) ended = true;
+    }
+    return reportOutstanding ? 0 : reportedColumn;
+}
+
+TerminalKeyboard& terminalKeyboard() {
+    static TerminalKeyboard keyboard;
+    return keyboard;
+}
+
+Keyboard& keyboard() {
+    return terminalKeyboard();
+}
+
+}  // namespace platform

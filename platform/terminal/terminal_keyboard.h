@@ -1,0 +1,77 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "platform/console.h"
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/input_transcoder.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace platform {
+
+// The keyboard over a file descriptor: reads in chunks of up to 4 KiB, decodes escape
+// sequences and the terminal's codeset, and hands out key bytes one at a time. While
+// it waits it also watches the signal pipe.
+class TerminalKeyboard : public Keyboard, private KeySink {
+  public:
+    static constexpr std::size_t chunkSize = 4096;
+    static constexpr int defaultEscapeDelay = 50;  // milliseconds
+
+    TerminalKeyboard();
+
+    int readByte() override;
+    bool hasPendingInput() const override;
+    void attach(int fd) override;
+
+    int fileDescriptor() const { return descriptor; }
+    void setCodeset(const Codeset& codeset);
+    void setEraseByte(int byte) { decoder.setEraseByte(byte); }
+    void setEscapeDelay(int milliseconds) { escapeDelay = milliseconds; }
+    // Whether outside signals end a wait (only during a session).
+    void setInterruptible(bool on) { interruptible = on; }
+    void setResizeHook(std::function<void()> hook) { resizeHook = std::move(hook); }
+
+    // Waits up to the time given for the answer to ESC [ 6 n, keeping keys typed
+    // ahead; the 1-based column, or 0 when none came (a late answer is swallowed).
+    int awaitCursorReport(int milliseconds);
+    bool cursorReportOutstanding() const { return reportOutstanding; }
+
+    // Reads of the descriptor so far (benchmarks).
+    long readCalls() const { return reads; }
+
+  private:
+    void text(unsigned char byte) override;
+    void extended(int scanCode) override;
+    void cursorReport(int row, int column) override;
+
+    void fill();
+    void decodeChunk();
+    // Waits up to the time given (-1: for ever) for input; false on time-out. Takes
+    // signals from the pipe meanwhile.
+    bool waitForInput(int milliseconds);
+    bool readChunk();  // false at end of input
+
+    int descriptor = 0;
+    unsigned char chunk[chunkSize];
+    std::size_t chunkStart = 0, chunkEnd = 0;
+    std::deque<unsigned char> keys;
+    KeyDecoder decoder;
+    std::unique_ptr<InputTranscoder> transcoder;
+    std::string converted;
+    int escapeDelay = defaultEscapeDelay;
+    bool interruptible = false;
+    bool ended = false;
+    bool reportOutstanding = false;
+    int reportedColumn = 0;
+    std::function<void()> resizeHook;
+    long reads = 0;
+};
+
+TerminalKeyboard& terminalKeyboard();
+
+// QUORLINE_ESC_DELAY in milliseconds (0 to 10000), else the default.
+int escapeDelayFromEnvironment();
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/terminal/char_width.h"
+#include "platform/terminal/raw_mode.h"
+#include "platform/terminal/signal_capture.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_output.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int reportTimeout = 100;  // milliseconds for the answer to ESC [ 6 n
+
+struct ScreenSize {
+    int columns = 80;
+    int rows = 25;
+};
+
+ScreenSize querySize(int outputFd, int inputFd) {
+    ScreenSize size;
+    for (int fd : {outputFd, inputFd}) {
+        winsize ws{};
+        if (ioctl(fd, TIOCGWINSZ, &ws) != 0) continue;
+        if (ws.ws_col > 0) size.columns = ws.ws_col;
+        if (ws.ws_row > 0) size.rows = ws.ws_row;
+        break;
+    }
+    return size;
+}
+
+// What one session holds; destroyed in the reverse order of the members.
+struct SessionState {
+    std::unique_ptr<SignalCapture> signals;
+    std::unique_ptr<RawMode> raw;
+    ScreenSize size;
+    int startColumn = 0;
+    TerminalSession::ResizeHandler resizeHandler;
+};
+
+SessionState* current = nullptr;
+std::vector<std::unique_ptr<SessionState>> sessions;  // nested sessions, innermost last
+
+void onWindowChange() {
+    if (!current) return;
+    TerminalOutput& output = terminalOutput();
+    current->size = querySize(output.fileDescriptor(), terminalKeyboard().fileDescriptor());
+    output.setColumns(current->size.columns);
+    if (current->resizeHandler) current->resizeHandler(current->size.columns, current->size.rows);
+    output.writeOut();
+}
+
+int askStartColumn(TerminalKeyboard& keyboard, TerminalOutput& output, bool rawMode) {
+    if (!rawMode || !isatty(output.fileDescriptor()) || keyboard.cursorReportOutstanding())
+        return 0;
+    static const char query[] = "\33[6n";
+    output.writeRaw(query, sizeof query - 1);
+    int column = keyboard.awaitCursorReport(reportTimeout);
+    return column > 0 ? column - 1 : 0;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession() {
+    TerminalOutput& output = terminalOutput();
+    TerminalKeyboard& keys = terminalKeyboard();
+    output.writeOut();
+
+    auto state = std::make_unique<SessionState>();
+    Codeset codeset = codesetFromEnvironment();
+    output.setCodeset(codeset, ambiguousWidthFromEnvironment());
+    keys.setCodeset(codeset);
+    keys.setEscapeDelay(escapeDelayFromEnvironment());
+
+    state->signals = std::make_unique<SignalCapture>();
+    state->raw = std::make_unique<RawMode>(keys.fileDescriptor());
+    int erase = state->raw->eraseCharacter();
+    keys.setEraseByte(erase >= 0 ? erase : 0x7F);
+    state->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
+    state->startColumn = askStartColumn(keys, output, state->raw->active());
+    output.setScreen(state->size.columns, state->startColumn);
+
+    current = state.get();
+    sessions.push_back(std::move(state));
+    keys.setResizeHook(onWindowChange);
+    keys.setInterruptible(true);
+}
+
+TerminalSession::~TerminalSession() {
+    TerminalOutput& output = terminalOutput();
+    TerminalKeyboard& keys = terminalKeyboard();
+    output.writeOut();
+
+    std::unique_ptr<SessionState> state = std::move(sessions.back());
+    sessions.pop_back();
+    current = sessions.empty() ? nullptr : sessions.back().get();
+    if (!current) {
+        keys.setInterruptible(false);
+        keys.setResizeHook(nullptr);
+    }
+    state->raw.reset();
+    state->signals.reset();
+    if (current) return;  // the outer session keeps catching
+    // Signals that came after the last wait were not thrown: the host gets them now.
+    std::vector<int> recorded;
+    while (int sig = SignalCapture::takeRecorded())
+        if (sig != SIGWINCH) recorded.push_back(sig);
+    for (int sig : recorded) raise(sig);
+}
+
+int TerminalSession::columns() const {
+    return current ? current->size.columns : 80;
+}
+int TerminalSession::rows() const {
+    return current ? current->size.rows : 25;
+}
+int TerminalSession::startColumn() const {
+    return current ? current->startColumn : 0;
+}
+
+void TerminalSession::onResize(ResizeHandler handler) {
+    if (current) current->resizeHandler = std::move(handler);
+}
+
+void raiseAgain(int sig) {
+    if (current) current->signals->restore(sig);
+    raise(sig);
+}
+
+}  // namespace platform
