@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "platform/files/os2_find.h"
 #include "tests/search/fake_find_layer.h"
 #include "tests/search/temp_directory.h"
-#include "tests/search/test_heap.h"
+#include "tests/support/failing_heap.h"
 
 namespace {
 
@@ -117,21 +118,18 @@ TEST_F(NameListOnFake, DoesNotTakeATrailByteForASeparator) {
 
 TEST_F(NameListOnFake, StopsConsistentlyWhenTheHeapRunsOut) {
     const Items all = itemsOf(NameList("*"));
-    const int before = testheap::liveBlocks();
-    // Each item takes a block and a resize of the array, after the first array block.
+    const std::size_t before = heapBlocksInUse();
+    // The array's first block, then for each item its block and the larger array.
     for (int granted = 0; granted <= 2 * static_cast<int>(all.size()) + 1; ++granted) {
         {
-            Items got;
-            {
-                testheap::FailAfter failing(granted);
-                NameList list("*");
-                got = itemsOf(list);
-            }
-            const std::size_t expected =
+            armHeapFailure(granted);
+            NameList list("*");
+            disarmHeapFailure();
+            const std::size_t kept =
                 granted == 0 ? 0 : std::min<std::size_t>((granted - 1) / 2, all.size());
-            EXPECT_EQ(got, Items(all.begin(), all.begin() + expected)) << granted;
+            EXPECT_EQ(itemsOf(list), Items(all.begin(), all.begin() + kept)) << granted;
         }
-        EXPECT_EQ(testheap::liveBlocks(), before) << granted;
+        EXPECT_EQ(heapBlocksInUse(), before) << granted;
         EXPECT_TRUE(layer.openHandles.empty());
     }
 }

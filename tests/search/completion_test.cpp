@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files/os2_find.h"
+#include "tests/search/fake_find_layer.h"
+#include "tests/search/temp_directory.h"
+#include "tests/support/failing_heap.h"
+#include "tests/support/key_names.h"
+#include "tests/support/recording_editor.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/virtual_screen.h"
+
+namespace {
+
+constexpr KeyCode directoryKey = key::ctrlG;  // completeDirectory has no default key
+
+// One completion: the line typed, the cursor moved left `left` times, then `keys`.
+struct Completion {
+    LineState state;
+    RecordingEditor editor;
+};
+
+void complete(Completion& c, const std::string& typed, int left = 0,
+              std::vector<KeyCode> keys = {key::tab}) {
+    std::vector<KeyCode> script = keysOf(typed);
+    script.insert(script.end(), left, key::left);
+    script.insert(script.end(), keys.begin(), keys.end());
+    c.editor.bindKey(directoryKey, &LineInput::completeDirectory);
+    c.editor.setScript(script);
+    c.editor.run(nullptr);
+    ASSERT_TRUE(c.editor.exhausted());
+    c.state = c.editor.stateAtEnd;
+    VirtualScreen screen;
+    screen.feed(c.editor.output);
+    EXPECT_TRUE(showsLine(screen, "", c.state.line, c.state.pos));
+    EXPECT_TRUE(bufferInvariantsHold(c.state));
+}
+
+struct Case {
+    std::vector<std::string> entries;  // a trailing slash makes a directory
+    std::string typed;
+    int left;
+    std::string line;
+    int pos;
+};
+
+void make(const TempDirectory& dir, const std::string& entry) {
+    if (!entry.empty() && entry.back() == '/')
+        dir.directory(entry.substr(0, entry.size() - 1));
+    else
+        dir.file(entry);
+}
+
+const Case diskCases[] = {
+    {{"mainly.c", "other"}, "ma", 0, "mainly.c", 8},
+    {{"mainly.c", "makefile"}, "ma", 0, "ma", 2},
+    {{"report1", "report2"}, "rep", 0, "report", 6},
+    {{"abcd", "ab"}, "a", 0, "ab", 2},
+    {{"ab", "abcd"}, "a", 0, "ab", 2},
+    {{"main", "main.c"}, "ma", 0, "main", 4},
+    {{"Main.c", "makefile"}, "ma", 0, "ma", 2},
+    {{"MAINLY.C"}, "ma", 0, "MAINLY.C", 8},
+    {{"src/", "other"}, "sr", 0, "src/", 4},
+    {{"src/", "src/mainly.c"}, "cp src/ma", 0, "cp src/mainly.c", 15},
+    {{"xa", "xb", ".xc"}, "cp ", 0, "cp x", 4},
+    {{"a", "b"}, "cp ", 0, "cp ", 3},
+    {{".profile", ".pinerc", "plain"}, ".p", 0, ".p", 2},
+    {{".profile", "plain"}, ".pr", 0, ".profile", 8},
+    {{".profile"}, ".", 0, ".", 1},
+    {{".profile"}, "..", 0, "../", 3},
+    // The word ends at the cursor; what follows moves right and is redrawn.
+    {{"mainly.c"}, "ma rest", 5, "mainly.c rest", 8},
+    {{"mainly.c"}, "main.h", 4, "mainly.cin.h", 8},
+    {{"mainly.c"}, "x ma", 2, "x mainly.cma", 10},
+    // Names that differ in their first double-byte character share only what is whole.
+    {{"xあ", "xい"}, "x", 0, "x", 1},
+    {{"x表a", "x表b"}, "x", 0, "x\x95\x5c", 3},
+    {{"日本語.txt"}, "\x93\xfa", 0, "\x93\xfa\x96\x7b\x8c\xea.txt", 10},
+    {{"mainly.c"}, "zz", 0, "zz", 2},
+    {{}, "missing/ma", 0, "missing/ma", 10},
+};
+
+TEST(CompletionOnDisk, CompletesTheWordBeforeTheCursor) {
+    for (const Case& c : diskCases) {
+        SCOPED_TRACE(c.typed);
+        TempDirectory dir;
+        for (const std::string& entry : c.entries) make(dir, entry);
+        Completion done;
+        complete(done, c.typed, c.left);
+        EXPECT_EQ(done.state.line, c.line);
+        EXPECT_EQ(done.state.pos, c.pos);
+    }
+}
+
+TEST(CompletionOnDisk, KeepsTheTildeAsTyped) {
+    TempDirectory dir;
+    dir.directory("home");
+    dir.file("home/xfile");
+    ScopedEnv home("HOME", (dir.path() + "/home").c_str());
+    Completion inHome, homeItself;
+    complete(inHome, "cat ~/x");
+    EXPECT_EQ(inHome.state.line, "cat ~/xfile");
+    complete(homeItself, "cd ~");
+    EXPECT_EQ(homeItself.state.line, "cd ~/");
+}
+
+TEST(CompletionOnDisk, CompletesDirectoriesOnlyWithTheDirectoryCommand) {
+    TempDirectory dir;
+    for (const char* entry : {"src/", "sfile", "tfile", "tother"}) make(dir, entry);
+    Completion mixed, filesOnly;
+    complete(mixed, "s", 0, {directoryKey});
+    EXPECT_EQ(mixed.state.line, "src/");
+    complete(filesOnly, "t", 0, {directoryKey});
+    EXPECT_EQ(filesOnly.state.line, "t");
+    EXPECT_EQ(filesOnly.editor.output.bytes(), "t");
+}
+
+TEST(CompletionOnDisk, WritesControlBytesOfANameAsText) {
+    TempDirectory dir;
+    dir.file("a\x1b[2Jb");
+    Completion done;
+    complete(done, "a");
+    EXPECT_EQ(done.state.line, "a\x1b[2Jb");
+    for (const OutputEvent& event : done.editor.output.events())
+        EXPECT_NE(event.kind, OutputEvent::Kind::sequence);
+    EXPECT_NE(done.editor.output.bytes().find("\x1b[2Jb"), std::string::npos);
+}
+
+class CompletionOnFake : public ::testing::Test {
+  protected:
+    FakeFindLayer layer;
+    platform::ScopedFindLayer installed{layer};
+};
+
+TEST_F(CompletionOnFake, CountsOnlyEntriesWithAttributes) {
+    layer.entries = {{"bare", 0}, {"bold", FILE_ARCHIVED}, {"zero", 0}};
+    Completion one, none;
+    complete(one, "b");
+    EXPECT_EQ(one.state.line, "bold");
+    complete(none, "z");
+    EXPECT_EQ(none.state.line, "z");
+}
+
+TEST_F(CompletionOnFake, SearchesWordsUpTo258BytesWithTheirStar) {
+    layer.entries = {{"abc", FILE_ARCHIVED}};
+    const std::string dir(255, 'd');
+    Completion fits, tooLong;
+    complete(fits, dir + "/ab");  // 258 bytes and the star
+    EXPECT_EQ(fits.state.line, dir + "/abc");
+    EXPECT_EQ(layer.specs.back(), dir + "\\ab*");
+    complete(tooLong, dir + "d/ab");
+    EXPECT_EQ(tooLong.state.line, dir + "d/ab");
+    EXPECT_EQ(layer.specs.size(), 1u);
+
+    ScopedEnv home("HOME", "/h");  // the ~ becomes two bytes
+    Completion homeTooLong;
+    complete(homeTooLong, "~/" + std::string(253, 'd') + "/ab");
+    EXPECT_EQ(layer.specs.size(), 1u);
+    Completion homeFits;
+    complete(homeFits, "~/" + std::string(252, 'd') + "/ab");
+    EXPECT_EQ(homeFits.state.line, "~/" + std::string(252, 'd') + "/abc");
+}
+
+TEST_F(CompletionOnFake, LeavesLineAndScreenWhenTheHeapFails) {
+    layer.entries = {{"src", FILE_DIRECTORY}};
+    const std::size_t before = heapBlocksInUse();
+    // Fail each request of the Tab in turn, until the Tab needs no more than granted.
+    for (int granted = 0; granted < 20; ++granted) {
+        bool failed = false;
+        {
+            Completion done;
+            done.editor.beforeKey = [granted](RecordingEditor&, std::size_t index) {
+                if (index == 2) armHeapFailure(granted);  // the Tab after "sr"
+            };
+            complete(done, "sr");
+            failed = !heapFailureArmed();
+            disarmHeapFailure();
+            if (!failed) {
+                EXPECT_EQ(done.state.line, "src/");
+            } else {
+                EXPECT_EQ(done.state.line, "sr") << granted;
+                EXPECT_EQ(done.editor.output.bytes(), "sr") << granted;
+            }
+        }
+        EXPECT_EQ(heapBlocksInUse(), before) << granted;
+        if (!failed) return;
+    }
+    FAIL() << "the Tab never ran without a failure";
+}
+
+}  // namespace
