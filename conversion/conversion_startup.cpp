@@ -53,8 +53,10 @@ void CannaInput::stopConversion() {
     // Runs once: at process exit or when the library is unloaded, whichever is first.
     if (cannaModule == nullptr) return;
     char** warnings = nullptr;
-    jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
-    writeFinalizationWarnings(warnings);
+    if (jrKanjiControl != nullptr) {
+        jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
+        writeFinalizationWarnings(warnings);
+    }
     HMODULE module = cannaModule;
     cannaModule = nullptr;
     // Nothing may call into the module once it is gone.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <canna/jrkanji.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the fake conversion library does for one key: commit text, show an echo, report
+// a mode or a guide line.
+struct FakeResponse {
+    std::string commit;
+    std::string echo;
+    bool modeChanged = false;
+    std::string mode;
+    bool hasGuide = false;
+    std::string guide;
+    int result = 0x7FFFFFFF;  // unless set, the length of commit
+};
+
+FakeResponse commits(std::string text);
+FakeResponse echoes(std::string echo);
+FakeResponse modeTo(std::string mode, FakeResponse then = {});
+FakeResponse withGuide(FakeResponse response, std::string guide);
+
+// Scripts the fake library for one test. Keys without a scripted response come back
+// as committed text, as in the library's direct mode.
+class FakeLibrary {
+  public:
+    FakeLibrary();
+    ~FakeLibrary();
+
+    std::deque<FakeResponse> responses;
+    FakeResponse kakutei;  // what request 10 commits
+    std::vector<std::string> finalizeWarnings;
+    std::vector<std::string> initializeWarnings;
+
+    std::vector<int> codes;                             // every code handed to jrKanjiString
+    std::vector<std::pair<int, std::string>> requests;  // request, text of request 19
+
+  private:
+    static int onString(int context, int code, char* buffer, int size, jrKanjiStatus* status);
+    static int onControl(int context, int request, char* argument);
+    int respond(const FakeResponse& response, char* buffer, int size, jrKanjiStatus* status);
+
+    static FakeLibrary* current;
+    FakeResponse shown;  // keeps the texts the status record points at
+    std::vector<char*> warningList;
+};

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "conversion_fixture.h"
+
+namespace {
+
+using Keys = std::vector<KeyCode>;
+
+constexpr KeyCode up = 328;
+constexpr KeyCode ctrlUp = 397;
+const std::string nihongoEuc = "\xC6\xFC\xCB\xDC\xB8\xEC";
+constexpr KeyCode ni = 0x93FA, hon = 0x967B, go = 0x8CEA;
+
+TEST(ConversionOff, KeysComeStraightFromTheKeyboard) {
+    CannaInput::skipStartup();
+    CannaInput::conversionActive = 0;
+    FakeLibrary library;
+    RecordingCanna editor;
+    const Keys typed = {'a', 10, 13, up, 0xB1, 0x82A0, 511, 27};
+    editor.keys.assign(typed.begin(), typed.end());
+    Keys got;
+    for (size_t i = 0; i < typed.size(); ++i) got.push_back(editor.getkey());
+    EXPECT_EQ(got, typed);
+    EXPECT_TRUE(library.codes.empty());
+    EXPECT_TRUE(editor.status.empty());
+    EXPECT_EQ(editor.output, "");
+}
+
+using KeyLoop = ConversionOn;
+
+TEST_F(KeyLoop, KeysReachTheLibraryTranslated) {
+    // Extended keys go to the library only once an echo is shown in this call.
+    const Keys extended = {315, 327, 328, 329, 331, 333, 335, 336,
+                           337, 338, 339, 371, 372, 397, 401, 316};
+    const std::vector<int> codes = {0xE0, 0x89, 0x82, 0x88, 0x83, 0x84, 0x8C, 0x85,
+                                    0x87, 0x86, 0x7F, 0x99, 0x9A, 0x98, 0x9B, 316};
+    editor.keys = {10, 'a'};
+    library.responses = {echoes("x"), echoes("a")};
+    for (KeyCode key : extended) {
+        editor.keys.push_back(key);
+        library.responses.push_back(echoes("a"));
+    }
+    editor.keys.push_back('b');
+    library.responses.push_back(commits("b"));
+
+    EXPECT_EQ(editor.getkey(), 'b');
+    std::vector<int> expected = {13, 'a'};
+    expected.insert(expected.end(), codes.begin(), codes.end());
+    expected.push_back('b');
+    EXPECT_EQ(library.codes, expected);
+}
+
+TEST_F(KeyLoop, CommittedLibraryCodesComeBackAsExtendedKeys) {
+    library.responses = {
+        commits("\x7F\x82\x83\x84\x85\x86\x87\x88\x89\x8C\x98\x99\x9A\x9B\xE0\xFF")};
+    editor.keys = {'x'};
+    EXPECT_EQ(take(16), (Keys{339, 328, 331, 333, 336, 338, 337, 329, 327, 335, 397, 371, 372, 401,
+                              315, 511}));
+}
+
+TEST_F(KeyLoop, LineFeedHandedBackByTheLibraryArrivesAsEnter) {
+    editor.keys = {10};
+    EXPECT_EQ(editor.getkey(), 13);
+}
+
+TEST_F(KeyLoop, RowSixtyFourKanjiIsNotTakenForF1) {
+    // 0xE0 0xA1 is a kanji of JIS X 0208 row 64; 0xE0 before anything else is F1.
+    library.responses = {
+        commits("\xE0\xA1"
+                "a\xE0"
+                "b\xE0")};
+    editor.keys = {'x'};
+    EXPECT_EQ(take(5), (Keys{0xE09F, 'a', 315, 'b', 315}));
+}
+
+TEST_F(KeyLoop, CommittedWordIsHandedOutOneKeyPerCallWithoutReadingTheKeyboard) {
+    library.responses = {commits("abc")};
+    editor.keys = {'a'};
+    EXPECT_EQ(take(3), (Keys{'a', 'b', 'c'}));
+    EXPECT_EQ(library.codes.size(), 1u);
+    editor.keys = {'d'};
+    EXPECT_EQ(editor.getkey(), 'd');
+}
+
+TEST_F(KeyLoop, CommittedKanjiBecomeShiftJisKeys) {
+    library.responses = {
+        commits("\xB4\xC1\xBB\xFA"
+                "\x8E\xB1")};
+    editor.keys = {' '};
+    EXPECT_EQ(take(3), (Keys{0x8ABF, 0x8E9A, 0xB1}));
+}
+
+TEST_F(KeyLoop, EchoIsShownAsPreeditAndErasedOnCommit) {
+    editor.setLine("ab", 2);
+    editor.keys = {'n', 'i', 13};
+    library.responses = {echoes("n"), echoes("\xA4\xCB"), commits("\xC6\xFC")};
+    EXPECT_EQ(editor.getkey(), 0x93FA);
+    EXPECT_EQ(editor.output, "|n|\b\b\b|\x82\xC9|\b\b\b\b    \b\b\b\b");
+    EXPECT_EQ(editor.preedit(), 0);
+    EXPECT_EQ(editor.screen.row(0), "ab");
+    EXPECT_EQ(editor.screen.cursorColumn(), 2);
+}
+
+TEST_F(KeyLoop, EmptyEchoErasesThePreeditAndReadsOn) {
+    editor.setLine("", 0);
+    editor.keys = {'n', 8, 'k'};
+    library.responses = {echoes("n"), echoes(""), commits("k")};
+    EXPECT_EQ(editor.getkey(), 'k');
+    EXPECT_EQ(editor.output, "|n|\b\b\b   \b\b\b");
+}
+
+TEST_F(KeyLoop, LibraryErrorIsHandledLikeNothingCommitted) {
+    editor.setLine("", 0);
+    FakeResponse failed = echoes("n");
+    failed.result = -1;
+    library.responses = {failed, commits("z")};
+    editor.keys = {'n', 'z'};
+    EXPECT_EQ(editor.getkey(), 'z');
+    EXPECT_EQ(editor.output.substr(0, 3), "|n|");
+}
+
+TEST_F(KeyLoop, ExtendedKeyBeforeAnyEchoBypassesTheLibrary) {
+    editor.keys = {up};
+    EXPECT_EQ(editor.getkey(), up);
+    EXPECT_EQ(editor.status, (std::vector<std::string>{statusCleared}));
+
+    library.responses = {modeTo("[ A ]", echoes(""))};
+    editor.keys = {15, ctrlUp};
+    EXPECT_EQ(editor.getkey(), ctrlUp);
+    EXPECT_TRUE(library.codes == std::vector<int>{15});
+    EXPECT_EQ(editor.status.back(), "[ A ]");
+}
+
+TEST_F(KeyLoop, ExtendedKeyDuringAnEchoGoesToTheLibrary) {
+    editor.setLine("", 0);
+    editor.keys = {'n', up};
+    library.responses = {echoes("n"), commits("\x82")};
+    EXPECT_EQ(editor.getkey(), up);
+    EXPECT_EQ(library.codes, (std::vector<int>{'n', 0x82}));
+}
+
+TEST_F(KeyLoop, ModeAtTheStartOfACallIsShownUnlessBlank) {
+    std::strcpy(CannaInput::modeCopy, "      ");
+    CannaInput::modeString = CannaInput::modeCopy;
+    editor.keys = {'a'};
+    editor.getkey();
+    EXPECT_TRUE(editor.status.empty());
+
+    std::strcpy(CannaInput::modeCopy, "[ \xA4\xA2 ]");
+    editor.keys = {'a'};
+    editor.getkey();
+    EXPECT_EQ(editor.status, (std::vector<std::string>{"[ \xA4\xA2 ]"}));
+}
+
+TEST_F(KeyLoop, ModeChangeIsShownBeforeTheEchoOrCommitOfTheSameKey) {
+    editor.setLine("", 0);
+    library.responses = {modeTo("[ \xA4\xA2 ]", echoes("n")), modeTo("[mode2]", commits("x"))};
+    editor.keys = {'n', 13};
+    EXPECT_EQ(editor.getkey(), 'x');
+    ASSERT_EQ(editor.status, (std::vector<std::string>{"[ \xA4\xA2 ]", "[mode2]"}));
+    EXPECT_EQ(editor.statusAt[0], 0u);  // before the preedit "|n|"
+    EXPECT_EQ(editor.statusAt[1], 3u);  // before the preedit is erased
+    EXPECT_STREQ(CannaInput::modeString, "[mode2]");
+}
+
+TEST_F(KeyLoop, LongModeIsCutBetweenCharacters) {
+    std::string mode = "[";
+    for (int i = 0; i < 15; ++i) mode += "\xA4\xA2";
+    library.responses = {modeTo(mode, echoes(""))};
+    editor.keys = {15, up};
+    editor.getkey();
+    EXPECT_EQ(std::string(CannaInput::modeCopy), mode.substr(0, 19));
+}
+
+TEST_F(KeyLoop, GuideLineAlternatesWithTheMode) {
+    std::strcpy(CannaInput::modeCopy, "[M]");
+    CannaInput::modeString = CannaInput::modeCopy;
+    editor.setLine("", 0);
+    editor.keys = {'a', 'b', 'c', 'd', ' ', 'e', 'f', 13};
+    library.responses = {
+        echoes("a"), echoes("b"), echoes("c"), echoes("d"), withGuide(echoes("e"), "1x 2y"),
+        echoes("f"), echoes("g"), commits("q")};
+    EXPECT_EQ(editor.getkey(), 'q');
+    // The call starts with the mode; then the second and fourth plain echo show it, the
+    // guide line replaces it, and the echo after the guide line brings it back.
+    EXPECT_EQ(editor.status, (std::vector<std::string>{"[M]", "[M]", "[M]", "[M]1x 2y", "[M]"}));
+}
+
+TEST_F(KeyLoop, DoubleByteCharacterTypedDuringConversionComesAfterTheCommit) {
+    editor.setLine("", 0);
+    editor.keys = {'n', 0x82A0};
+    library.responses = {echoes("\xC6\xFC\xCB\xDC")};
+    library.kakutei = commits("\xC6\xFC\xCB\xDC");
+    EXPECT_EQ(editor.getkey(), ni);
+    EXPECT_EQ(editor.preedit(), 0);
+    EXPECT_EQ(editor.screen.row(0), "");
+    EXPECT_EQ(take(2), (Keys{hon, 0x82A0}));
+    EXPECT_EQ(library.requests.back().first, KC_KAKUTEI);
+}
+
+TEST_F(KeyLoop, DoubleByteCharacterAloneWhenNothingIsCommitted) {
+    FakeResponse nothing;
+    nothing.result = -5;  // counts as nothing
+    library.kakutei = nothing;
+    editor.keys = {0x82A0, 'z'};
+    EXPECT_EQ(editor.getkey(), 0x82A0);
+    EXPECT_EQ(editor.getkey(), 'z');
+}
+
+TEST_F(KeyLoop, HalfWidthKatakanaWithoutPreeditIsReturnedAtOnce) {
+    editor.keys = {0xB1};
+    EXPECT_EQ(editor.getkey(), 0xB1);
+    EXPECT_TRUE(library.codes.empty());
+    EXPECT_TRUE(library.requests.empty());
+}
+
+TEST_F(KeyLoop, HighByteTypedDuringAPreeditCommitsFirst) {
+    editor.setLine("", 0);
+    editor.keys = {'n', 0xB1};
+    library.responses = {echoes("\xA4\xCB")};
+    library.kakutei = commits("\xA4\xCB");
+    EXPECT_EQ(editor.getkey(), 0x82C9);
+    EXPECT_EQ(editor.preedit(), 0);
+    EXPECT_EQ(editor.getkey(), 0xB1);
+}
+
+TEST_F(KeyLoop, LongestCommitWithLibraryCodesLosesNoKey) {
+    // 256 committed Up codes take two queue bytes each; the typed character follows.
+    library.kakutei = commits(std::string(resultBufferSize, '\x82'));
+    editor.keys = {0x82A0};
+    Keys expected(resultBufferSize, up);
+    expected.push_back(0x82A0);
+    EXPECT_EQ(take(resultBufferSize + 1), expected);
+    editor.keys = {'z'};
+    EXPECT_EQ(editor.getkey(), 'z');
+}
+
+TEST_F(KeyLoop, LongEchoIsCutBetweenCharacters) {
+    editor.setLine("", 0);
+    std::string echo = "a";
+    for (int i = 0; i < 200; ++i) echo += "\xA4\xA2";
+    library.responses = {echoes(echo), commits("z")};
+    editor.keys = {'n', 'z'};
+    EXPECT_EQ(editor.getkey(), 'z');
+    // 255 bytes of echo in whole characters, and the two bars.
+    EXPECT_EQ(editor.output.substr(0, 2), "|a");
+    EXPECT_EQ(editor.output.substr(254, 2), "\x82\xA0");
+    EXPECT_EQ(editor.output[256], '|');
+}
+
+}  // namespace

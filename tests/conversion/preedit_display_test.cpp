@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "recording_canna.h"
+
+namespace {
+
+const std::string hiraganaA = "\x82\xA0";  // あ
+const std::string hiraganaI = "\x82\xA2";  // い
+
+class PreeditDisplay : public testing::Test {
+  protected:
+    // The line as the terminal shows it, and where its cursor stands.
+    void expectScreen(const std::string& sjisRow, int column) {
+        EXPECT_EQ(editor.screen.row(0), sjisToUtf8(sjisRow));
+        EXPECT_EQ(editor.screen.cursorColumn(), column);
+    }
+
+    StartupSkipped skipped;
+    RecordingCanna editor;
+};
+
+TEST_F(PreeditDisplay, CoversSingleByteTextAndPutsItBack) {
+    editor.setLine("abcdef", 2);
+    editor.preeditPrintf("%s", "xyz");
+    expectScreen("abxyzf", 5);
+    EXPECT_EQ(editor.preedit(), 3);
+    EXPECT_EQ(editor.output, "xyz");
+
+    editor.erasePreedit();
+    expectScreen("abcdef", 2);
+    EXPECT_EQ(editor.preedit(), 0);
+    EXPECT_EQ(editor.output, "xyz\b\b\bcde\b\b\b");
+}
+
+TEST_F(PreeditDisplay, PastTheLineEndIsErasedWithSpaces) {
+    editor.setLine("ab", 2);
+    editor.preeditPrintf("|%s|", "kana");
+    expectScreen("ab|kana|", 8);
+    editor.erasePreedit();
+    expectScreen("ab", 2);
+    EXPECT_EQ(editor.output.substr(6), std::string(6, '\b') + "      " + std::string(6, '\b'));
+}
+
+TEST_F(PreeditDisplay, NarrowerPreeditShowsTheLineAgainBehindIt) {
+    editor.setLine("abcdef", 1);
+    editor.preeditPrintf("%s", "123456");
+    expectScreen("a123456", 7);
+    editor.preeditPrintf("%s", "xy");
+    expectScreen("axydef", 3);
+    EXPECT_EQ(editor.preedit(), 2);
+    editor.erasePreedit();
+    expectScreen("abcdef", 1);
+}
+
+TEST_F(PreeditDisplay, WiderPreeditWritesNothingBehindIt) {
+    editor.setLine("abcdef", 0);
+    editor.preeditPrintf("%s", "x");
+    editor.output.clear();
+    editor.preeditPrintf("%s", "xyz");
+    EXPECT_EQ(editor.output, "\bxyz");
+    expectScreen("xyzdef", 3);
+}
+
+TEST_F(PreeditDisplay, NarrowerPreeditEndingOnALeadByteCoversItsTrailWithASpace) {
+    editor.setLine("a" + hiraganaA + hiraganaI + "z", 0);
+    editor.preeditPrintf("%s", "12345");
+    editor.preeditPrintf("%s", "xy");
+    expectScreen("xy " + hiraganaI + "z", 3);
+    EXPECT_EQ(editor.preedit(), 3);
+    editor.erasePreedit();
+    expectScreen("a" + hiraganaA + hiraganaI + "z", 0);
+}
+
+TEST_F(PreeditDisplay, ErasingAPreeditEndingOnALeadByteWritesTheWholeCharacterBack) {
+    editor.setLine("a" + hiraganaA + "z", 0);
+    editor.preeditPrintf("%s", "xy");
+    editor.output.clear();
+    editor.erasePreedit();
+    EXPECT_EQ(editor.output, "\b\ba" + hiraganaA + "\b\b\b");
+    expectScreen("a" + hiraganaA + "z", 0);
+}
+
+TEST_F(PreeditDisplay, OverDoubleByteTextAtTheCursor) {
+    editor.setLine(hiraganaA + hiraganaI + hiraganaA, 2);
+    editor.setEucOutput(1);
+    editor.preeditPrintf("|%s|", "\xA4\xCB");  // に
+    editor.setEucOutput(0);
+    expectScreen(hiraganaA + "|\x82\xC9|", 6);
+    editor.erasePreedit();
+    expectScreen(hiraganaA + hiraganaI + hiraganaA, 2);
+}
+
+TEST_F(PreeditDisplay, EucTextIsMeasuredInShiftJisColumns) {
+    editor.setLine("", 0);
+    editor.setEucOutput(1);
+    editor.preeditPrintf("|%s|", "\xC6\xFC\x8E\xB1");  // a kanji and a half-width katakana
+    EXPECT_EQ(editor.preedit(), 5);
+    EXPECT_EQ(editor.output, "|\x93\xFA\xB1|");
+    expectScreen("|\x93\xFA\xB1|", 5);
+}
+
+TEST_F(PreeditDisplay, NothingIsWrittenWithoutAPreedit) {
+    editor.setLine("abc", 1);
+    editor.erasePreedit();
+    EXPECT_EQ(editor.output, "");
+}
+
+jrKanjiStatus guideStatus(unsigned long info, const char* line, int length) {
+    jrKanjiStatus status = {};
+    status.info = info;
+    status.gline.line = reinterpret_cast<unsigned char*>(const_cast<char*>(line));
+    status.gline.length = length;
+    return status;
+}
+
+TEST_F(PreeditDisplay, GuideLineNeedsItsBitALengthAndAText) {
+    jrKanjiStatus noBit = guideStatus(KanjiModeInfo, "guide", 5);
+    jrKanjiStatus noLength = guideStatus(KanjiGLineInfo, "guide", 0);
+    jrKanjiStatus noText = guideStatus(KanjiGLineInfo, nullptr, 5);
+    for (const jrKanjiStatus* status : {&noBit, &noLength, &noText}) {
+        EXPECT_EQ(editor.showGuideLine(status, "[mode]"), 0);
+    }
+    EXPECT_TRUE(editor.status.empty());
+}
+
+TEST_F(PreeditDisplay, GuideLineFollowsTheModeUpToItsLength) {
+    jrKanjiStatus status = guideStatus(KanjiGLineInfo, "1abc 2def", 4);
+    EXPECT_EQ(editor.showGuideLine(&status, "[mode]"), 4);
+    EXPECT_EQ(editor.showGuideLine(&status, nullptr), 4);
+    jrKanjiStatus empty = guideStatus(KanjiGLineInfo, "", 3);
+    EXPECT_EQ(editor.showGuideLine(&empty, "[mode]"), 0);
+    EXPECT_EQ(editor.status, (std::vector<std::string>{"[mode]1abc", "1abc", "[mode]"}));
+}
+
+TEST_F(PreeditDisplay, LongGuideLineIsCutBetweenCharacters) {
+    std::string guide = "a";
+    while (guide.size() < 700) guide += "\xA4\xA2";
+    jrKanjiStatus status = guideStatus(KanjiGLineInfo, guide.c_str(), guide.size());
+    EXPECT_EQ(editor.showGuideLine(&status, nullptr), guideCopySize - 1);
+    EXPECT_EQ(editor.status.back(), guide.substr(0, guideCopySize - 1));
+}
+
+TEST_F(PreeditDisplay, ModeIsShownOrTheStatusLineCleared) {
+    editor.showMode("[ a ]");
+    editor.showMode(nullptr);
+    EXPECT_EQ(editor.status, (std::vector<std::string>{"[ a ]", statusCleared}));
+}
+
+TEST(IsBlank, OnlyWhiteSpaceIsBlank) {
+    EXPECT_EQ(CannaInput::isBlank(""), 1);
+    EXPECT_EQ(CannaInput::isBlank("      "), 1);
+    EXPECT_EQ(CannaInput::isBlank(" \t \r\n"), 1);
+    EXPECT_EQ(CannaInput::isBlank("  x "), 0);
+    EXPECT_EQ(CannaInput::isBlank("\xA1\xA1"), 0);  // ideographic space is not white space
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "recording_canna.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "common/char_class.h"
+
+RecordingCanna::~RecordingCanna() {
+    // The buffers of setLine are the test's; the editor must not release them.
+    if (buf == text.data()) {
+        buf = nullptr;
+        attr = nullptr;
+        len = pos = capacity = 0;
+    }
+}
+
+void RecordingCanna::putchr(int c) {
+    output.push_back(static_cast<char>(c));
+    screen.putSjis(static_cast<unsigned char>(c));
+}
+
+void RecordingCanna::backspace(int n) {
+    if (n > 0) output.append(n, '\b');
+    screen.backspace(n);
+}
+
+void RecordingCanna::statusPrintf(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    status.emplace_back(line);
+    statusAt.push_back(output.size());
+}
+
+void RecordingCanna::statusClear() {
+    status.emplace_back(statusCleared);
+    statusAt.push_back(output.size());
+}
+
+KeyCode RecordingCanna::rawGetkey() {
+    if (keys.empty()) throw OutOfKeys{};
+    KeyCode key = keys.front();
+    keys.pop_front();
+    return key;
+}
+
+void RecordingCanna::setLine(const std::string& sjis, int cursor) {
+    text = sjis;
+    text.reserve(text.size() + 16);
+    classes.assign(text.size() + 1, singleByteChar);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (isSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            classes[i] = leadByteChar;
+            classes[++i] = trailByteChar;
+        }
+    }
+    buf = text.data();
+    attr = classes.data();
+    len = static_cast<int>(text.size());
+    capacity = len;
+    pos = cursor;
+    for (char c : text) screen.putSjis(static_cast<unsigned char>(c));
+    screen.backspace(len - cursor);
+    output.clear();
+}

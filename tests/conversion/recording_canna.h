@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "conversion/canna_input.h"
+#include "vterm_screen.h"
+
+struct OutOfKeys {};
+
+// Constructed before an editor, so that its construction runs no start-up.
+struct StartupSkipped {
+    StartupSkipped() { CannaInput::skipStartup(); }
+};
+
+// A CannaInput whose keys are scripted and whose output is recorded: the line's bytes
+// and backspaces (as '\b') in order, into a terminal emulator as well, and every status
+// line shown.
+class RecordingCanna : public CannaInput {
+  public:
+    RecordingCanna() : CannaInput(80, 25) { setLine("", 0); }
+    ~RecordingCanna() override;
+
+    void putchr(int c) override;
+    void backspace(int n) override;
+    void statusPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    void statusClear() override;
+    KeyCode rawGetkey() override;
+
+    // Puts a line (Shift_JIS) into the edit buffer and on the screen, cursor at pos.
+    void setLine(const std::string& sjis, int cursor);
+    int preedit() const { return preeditWidth; }
+    int cursor() const { return pos; }
+    void setEucOutput(int value) { eucOutput = value; }
+
+    std::deque<KeyCode> keys;
+    std::string output;
+    std::vector<std::string> status;  // "<clear>" for statusClear
+    std::vector<size_t> statusAt;     // the size of output when each status was shown
+    VtermScreen screen;
+
+  private:
+    std::string text;
+    std::vector<unsigned char> classes;
+};
+
+constexpr const char* statusCleared = "<clear>";

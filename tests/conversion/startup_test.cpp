@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "conversion/startup_services.h"
+#include "fake_canna.h"
+#include "fake_library.h"
+#include "platform/loader/host_lookup.h"
+#include "platform/loader/module_loader.h"
+#include "recording_canna.h"
+
+namespace {
+
+const std::string defaultOnE = "E:/usr/local/canna/lib/default.canna";
+
+// Drives C, D and E, C current; every change of drive and every request is logged.
+class FakeServices : public StartupServices {
+  public:
+    std::map<std::string, std::string> variables;
+    std::set<std::string> files;
+    int drive = 'C';
+    std::string log;
+
+    const char* environment(const char* name) override {
+        auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    }
+    bool fileExists(const char* path) override { return files.count(path) > 0; }
+    int currentDrive() override { return drive; }
+    int changeDrive(int letter) override {
+        if (letter < 'C' || letter > 'E') {
+            note(std::string("no drive ") + static_cast<char>(letter));
+            return -1;
+        }
+        drive = letter;
+        note(std::string("drive ") + static_cast<char>(letter));
+        return 0;
+    }
+    int control(int request, char* argument) override {
+        if (request == KC_SETINITFILENAME) note(std::string("file ") + argument);
+        if (request == KC_INITIALIZE) note(std::string("init on ") + static_cast<char>(drive));
+        return 0;
+    }
+
+  private:
+    void note(const std::string& event) { log += (log.empty() ? "" : "; ") + event; }
+};
+
+struct StartupCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    std::set<std::string> files;
+    const char* log;
+};
+
+const std::string longHome(300, 'h');
+
+const StartupCase startupCases[] = {
+    {"DefaultFileOnScriptDrive",
+     {{"SCRIPTDRIVE", "E"}},
+     {defaultOnE},
+     "drive E; init on E; drive C"},
+    {"PerUserFileKeepsTheDrive",
+     {{"HOME", "/home/u"}, {"SCRIPTDRIVE", "E"}},
+     {"/home/u/.canna", defaultOnE},
+     "init on C; drive C"},
+    {"EmptyHomeCountsAsMissing",
+     {{"HOME", ""}, {"SCRIPTDRIVE", "E"}},
+     {defaultOnE},
+     "drive E; init on E; drive C"},
+    {"HomeTooLongCountsAsMissing",
+     {{"HOME", longHome}, {"SCRIPTDRIVE", "E"}},
+     {longHome + "/.canna", defaultOnE},
+     "drive E; init on E; drive C"},
+    {"NoDefaultFileOnScriptDrive", {{"SCRIPTDRIVE", "E"}}, {}, "init on C; drive C"},
+    {"CommaAndFile", {{"KANSET", ",/etc/my.canna"}}, {}, "file /etc/my.canna; init on C; drive C"},
+    {"DriveOnly", {{"KANSET", "D"}}, {}, "drive D; init on D; drive C"},
+    {"DriveColonCommaFile",
+     {{"KANSET", "D:,/f.canna"}},
+     {},
+     "drive D; file /f.canna; init on D; drive C"},
+    {"DriveCommaFile",
+     {{"KANSET", "D,/f.canna"}},
+     {},
+     "drive D; file /f.canna; init on D; drive C"},
+    {"DriveColonAnythingElse", {{"KANSET", "D:/f.canna"}}, {}, "drive D; init on D; drive C"},
+    {"DriveColonCommaNothing", {{"KANSET", "D:,"}}, {}, "drive D; file ; init on D; drive C"},
+    {"KansetIgnoresHomeAndScriptDrive",
+     {{"KANSET", "D"}, {"SCRIPTDRIVE", "E"}},
+     {defaultOnE},
+     "drive D; init on D; drive C"},
+    {"EmptyKansetIsUnset",
+     {{"KANSET", ""}, {"SCRIPTDRIVE", "E"}},
+     {defaultOnE},
+     "drive E; init on E; drive C"},
+    {"NotADrive", {{"KANSET", "Q,/f"}}, {}, "no drive Q; file /f; init on C; drive C"},
+};
+
+class InitializationSettings : public testing::TestWithParam<StartupCase> {};
+
+TEST_P(InitializationSettings, DriveAndFileDuringInitialization) {
+    FakeServices services;
+    services.variables = GetParam().variables;
+    services.files = GetParam().files;
+    initializeConversion(services);
+    EXPECT_EQ(services.log, GetParam().log);
+    EXPECT_EQ(services.drive, 'C');
+}
+
+INSTANTIATE_TEST_SUITE_P(Kanset, InitializationSettings, testing::ValuesIn(startupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InitializationSettingsOnThisSystem, DriveStepsChangeNothing) {
+    // No drive letters here: the drive part of KANSET is ignored, the file part is not.
+    FakeLibrary library;
+    CannaInput::jrKanjiControl = ::jrKanjiControl;
+    setenv("KANSET", "D:,/etc/x.canna", 1);
+    initializeConversion(systemStartupServices());
+    unsetenv("KANSET");
+    CannaInput::jrKanjiControl = nullptr;
+    ASSERT_EQ(library.requests.size(), 2u);
+    EXPECT_EQ(library.requests[0],
+              std::make_pair(int{KC_SETINITFILENAME}, std::string("/etc/x.canna")));
+    EXPECT_EQ(library.requests[1].first, KC_INITIALIZE);
+}
+
+bool hostResolves() {
+    char host[40];
+    return platform::localHostName(host, sizeof host) && platform::hostKnown(host);
+}
+
+TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
+    if (!hostResolves()) GTEST_SKIP() << "the local host name does not resolve";
+    FakeLibrary library;
+    library.initializeWarnings = {"not shown"};
+    std::string longWarning = "w";
+    while (longWarning.size() < 400) longWarning += "\xA4\xA2";
+    library.finalizeWarnings = {"\xBC\xAD\xBD\xF1", longWarning};
+    setenv("KANSET", ",/etc/fake.canna", 1);
+    CannaInput::startupPending = 1;
+    CannaInput::conversionActive = 0;
+
+    testing::internal::CaptureStderr();
+    {
+        RecordingCanna first;
+        RecordingCanna second;
+    }
+    unsetenv("KANSET");
+    EXPECT_EQ(CannaInput::startupPending, 0);
+    EXPECT_EQ(CannaInput::conversionActive, 1);
+    EXPECT_NE(CannaInput::cannaModule, nullptr);
+    EXPECT_EQ(CannaInput::jrKanjiString, ::jrKanjiString);
+    ASSERT_EQ(library.requests.size(), 2u);
+    EXPECT_EQ(library.requests[0].second, "/etc/fake.canna");
+    EXPECT_EQ(library.requests[1].first, KC_INITIALIZE);
+
+    CannaInput::stopConversion();
+    CannaInput::stopConversion();  // the exit routine runs once only
+    std::string errors = testing::internal::GetCapturedStderr();
+    std::string cut = "w";
+    for (int i = 0; i < 127; ++i) cut += "\x82\xA0";
+    EXPECT_EQ(errors, "\x8E\xAB\x8F\x91\n" + cut + "\n");
+    ASSERT_EQ(library.requests.size(), 3u);
+    EXPECT_EQ(library.requests[2].first, KC_FINALIZE);
+    EXPECT_EQ(CannaInput::cannaModule, nullptr);
+    EXPECT_EQ(CannaInput::conversionActive, 0);
+}
+
+TEST(ModuleLoader, MissingModuleOrEntryPointFails) {
+    char failName[100] = "";
+    HMODULE module = reinterpret_cast<HMODULE>(1);
+    EXPECT_EQ(DosLoadModule(failName, sizeof failName, "nosuchquorlinemodule", &module),
+              ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(module, nullptr);
+    EXPECT_STREQ(failName, "libnosuchquorlinemodule.so");
+    EXPECT_FALSE(platform::LoadedModule("nosuchquorlinemodule"));
+
+    platform::LoadedModule canna("canna");  // the fake, first on the library path
+    ASSERT_TRUE(canna);
+    EXPECT_NE(canna.entryPoint("jrKanjiControl"), nullptr);
+    EXPECT_EQ(canna.entryPoint("noSuchEntryPoint"), nullptr);
+    EXPECT_EQ(DosFreeModule(nullptr), ERROR_INVALID_HANDLE);
+}
+
+TEST(ModuleLoader, CannaIsTheInstalledClientLibrary) {
+    EXPECT_STREQ(platform::moduleFileName("canna"), "libcanna.so.1");
+}
+
+TEST(HostLookup, NameThatDoesNotFitIsRefused) {
+    char tiny[2];
+    EXPECT_FALSE(platform::localHostName(tiny, sizeof tiny));
+    EXPECT_FALSE(platform::hostKnown("no-such-host.invalid"));
+}
+
+}  // namespace
