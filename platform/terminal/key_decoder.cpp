@@ -143,20 +143,16 @@ void KeyDecoder::dispatchCsi(int final) {
         reportExpected = false;
         return sink.cursorReport(params[0], params[1]);
     }
-    int implied = 0;
+    if (final == '~' || final == '$' || final == '^' || final == '@') {
+        int implied = 0;
+        int key = static_cast<int>(keys::keyForTilde(params[0], &implied));
+        int modifiers = final == '~'   ? modifierParam(1)
+                        : final == '$' ? keys::shiftBit
+                        : final == '^' ? keys::ctrlBit
+                                       : keys::ctrlBit | keys::shiftBit;
+        return emitKey(key, implied | modifiers);
+    }
     switch (final) {
-        case '~':
-            return emitKey(static_cast<int>(keys::keyForTilde(params[0], &implied)),
-                           implied | modifierParam(1));
-        case '$':
-            return emitKey(static_cast<int>(keys::keyForTilde(params[0], &implied)),
-                           implied | keys::shiftBit);
-        case '^':
-            return emitKey(static_cast<int>(keys::keyForTilde(params[0], &implied)),
-                           implied | keys::ctrlBit);
-        case '@':
-            return emitKey(static_cast<int>(keys::keyForTilde(params[0], &implied)),
-                           implied | keys::ctrlBit | keys::shiftBit);
         case 'a':
         case 'b':
         case 'c':

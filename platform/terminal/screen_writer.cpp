@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 
@@ -246,12 +247,22 @@ std::size_t ScreenWriter::escapeSequence(const char* bytes, std::size_t length) 
 
 void ScreenWriter::sequence(const char* bytes, std::size_t length, std::string& out) {
     endText(out);
-    out.append(bytes, length);
     for (std::size_t i = 0; i < length;) {
         auto b = static_cast<unsigned char>(bytes[i]);
         if (b == esc) {
-            i += std::max<std::size_t>(1, escapeSequence(bytes + i, length - i));
+            std::size_t n = std::max<std::size_t>(1, escapeSequence(bytes + i, length - i));
+            // Save and restore as DECSC and DECRC, which every terminal knows (libvterm
+            // and xterm with margins lack the CSI s / CSI u forms).
+            std::string_view one(bytes + i, n);
+            if (one == "\33[s")
+                out += "\0337";
+            else if (one == "\33[u")
+                out += "\0338";
+            else
+                out += one;
+            i += n;
         } else {
+            out += static_cast<char>(b);
             if (b < 0x20)
                 control(b);
             else

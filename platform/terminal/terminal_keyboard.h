@@ -37,6 +37,9 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     // ahead; the 1-based column, or 0 when none came (a late answer is swallowed).
     int awaitCursorReport(int milliseconds);
     bool cursorReportOutstanding() const { return reportOutstanding; }
+    // How long a session waits for that answer (tests on a loaded machine lengthen it).
+    int cursorReportTimeout() const { return reportTimeout; }
+    void setCursorReportTimeout(int milliseconds) { reportTimeout = milliseconds; }
 
     // Reads of the descriptor so far (benchmarks).
     long readCalls() const { return reads; }
@@ -65,6 +68,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     bool ended = false;
     bool reportOutstanding = false;
     int reportedColumn = 0;
+    int reportTimeout = 100;
     std::function<void()> resizeHook;
     long reads = 0;
 };

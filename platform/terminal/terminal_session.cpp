@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr int reportTimeout = 100;  // milliseconds for the answer to ESC [ 6 n
-
 struct ScreenSize {
     int columns = 80;
     int rows = 25;
@@ -61,7 +59,7 @@ int askStartColumn(TerminalKeyboard& keyboard, TerminalOutput& output, bool rawM
         return 0;
     static const char query[] = "\33[6n";
     output.writeRaw(query, sizeof query - 1);
-    int column = keyboard.awaitCursorReport(reportTimeout);
+    int column = keyboard.awaitCursorReport(keyboard.cursorReportTimeout());
     return column > 0 ? column - 1 : 0;
 }
 

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/terminal/char_width.h"
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/input_transcoder.h"
+#include "platform/terminal/output_encoder.h"
+
+namespace {
+
+using platform::CodesetKind;
+using platform::codesetNamed;
+
+TEST(Codeset, FromLocaleNames) {
+    EXPECT_EQ(codesetNamed(platform::codesetOfLocale("ja_JP.UTF-8")).kind, CodesetKind::utf8);
+    EXPECT_EQ(codesetNamed(platform::codesetOfLocale("ja_JP.utf8")).kind, CodesetKind::utf8);
+    EXPECT_EQ(codesetNamed(platform::codesetOfLocale("ja_JP.eucJP@x")).kind, CodesetKind::eucJp);
+    EXPECT_EQ(codesetNamed(platform::codesetOfLocale("ja_JP.SJIS")).kind, CodesetKind::shiftJis);
+    EXPECT_EQ(codesetNamed(platform::codesetOfLocale("C")).kind, CodesetKind::other);
+}
+
+TEST(Codeset, EnvironmentOrderWithoutTouchingTheProcessLocale) {
+    setenv("LC_ALL", "", 1);
+    setenv("LC_CTYPE", "ja_JP.eucjp", 1);
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    EXPECT_EQ(platform::codesetFromEnvironment().kind, CodesetKind::eucJp);
+    setenv("LC_ALL", "ja_JP.SJIS", 1);
+    EXPECT_EQ(platform::codesetFromEnvironment().kind, CodesetKind::shiftJis);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    EXPECT_EQ(platform::codesetFromEnvironment().kind, CodesetKind::utf8);
+    unsetenv("LANG");
+}
+
+std::string transcode(const char* codeset, const std::string& typed) {
+    platform::InputTranscoder transcoder(codesetNamed(codeset));
+    std::string out;
+    for (char c : typed) transcoder.feed(static_cast<unsigned char>(c), out);
+    return out;
+}
+
+struct InputCase {
+    const char* codeset;
+    std::string typed;
+    std::string sjis;
+};
+
+class TypedText : public testing::TestWithParam<InputCase> {};
+
+TEST_P(TypedText, BecomesShiftJis) {
+    EXPECT_EQ(transcode(GetParam().codeset, GetParam().typed), GetParam().sjis);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codesets, TypedText,
+    testing::Values(InputCase{"UTF-8", "\xe6\x97\xa5x", "\x93\xfax"},  // 日
+                    InputCase{"UTF-8", "\xef\xbd\xb1", "\xb1"},        // half-width ｱ
+                    InputCase{"UTF-8", "\xe3\x80\x9c", "\x81\x60"},    // wave dash
+                    InputCase{"UTF-8",
+                              "\xf0\x9f\x98\x80"
+                              "a",
+                              "a"},  // no Shift_JIS form
+                    InputCase{"UTF-8",
+                              "\xe6\x97"
+                              "a\x80\xc0\xaf",
+                              "a"},                                             // broken, invalid
+                    InputCase{"EUC-JP", "\xc6\xfc\x8e\xb1z", "\x93\xfa\xb1z"},  // 日, ｱ
+                    InputCase{"EUC-JP",
+                              "\xc6"
+                              "a\xff",
+                              "a"},
+                    InputCase{"SJIS", "\x93\xfa\xb1\\", "\x93\xfa\xb1\\"},  // unchanged
+                    InputCase{"SJIS", "\x93 a\x80\xa0", " a"}));
+
+std::string encode(const char* codeset, const std::string& sjis, int ambiguous = 1) {
+    platform::OutputEncoder encoder(codesetNamed(codeset), ambiguous);
+    std::string out;
+    auto bytes = reinterpret_cast<const unsigned char*>(sjis.data());
+    encoder.character(bytes, static_cast<int>(sjis.size()), out);
+    return out;
+}
+
+TEST(OutputEncoder, EveryShiftJisByteStaysOneColumn) {
+    EXPECT_EQ(encode("UTF-8", "\x93\xfa"), "\xe6\x97\xa5");   // wide: as it is
+    EXPECT_EQ(encode("UTF-8", "\x83\xbf"), "\xce\xb1 ");      // Greek alpha: padded
+    EXPECT_EQ(encode("UTF-8", "\x83\xbf", 2), "\xce\xb1");    // drawn wide: no pad
+    EXPECT_EQ(encode("UTF-8", "\x84\xa5"), "\xe2\x94\x9c ");  // box drawing
+    EXPECT_EQ(encode("UTF-8", "\xb1"), "\xef\xbd\xb1");       // half-width kana
+    EXPECT_EQ(encode("EUC-JP", "\x93\xfa"), "\xc6\xfc");
+    EXPECT_EQ(encode("EUC-JP", "\xb1"), "\x8e\xb1");
+    EXPECT_EQ(encode("SJIS", "\x93\xfa"), "\x93\xfa");
+    EXPECT_EQ(encode("ANSI_X3.4-1968", "\x93\xfa"), "??");  // cannot be shown
+    EXPECT_EQ(encode("UTF-8", "\x85\x40"), "??");           // unassigned in CP932
+    EXPECT_EQ(encode("UTF-8", "\x1b"), "?");                // control byte in text
+    EXPECT_EQ(encode("UTF-8", "\x7f"), "?");
+}
+
+TEST(CharacterWidth, OwnTable) {
+    EXPECT_EQ(platform::characterWidth(U'a', 1), 1);
+    EXPECT_EQ(platform::characterWidth(U'\u65e5', 1), 2);
+    EXPECT_EQ(platform::characterWidth(U'\uff71', 1), 1);
+    EXPECT_EQ(platform::characterWidth(U'\u03b1', 1), 1);
+    EXPECT_EQ(platform::characterWidth(U'\u03b1', 2), 2);
+    EXPECT_EQ(platform::characterWidth(U'\u3000', 1), 2);
+    EXPECT_EQ(platform::characterWidth(U'\u0301', 1), 0);
+}
+
+}  // namespace

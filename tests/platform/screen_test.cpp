@@ -1,0 +1,174 @@
+// The translated output fed into a real terminal emulator (libvterm, which does not
+// move back across the start of a row on a backspace): what is on the screen, and
+// where the cursor ends up, is what the editor expects.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <string>
+
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/terminal_output.h"
+
+namespace {
+
+class Screen : public testing::Test {
+  protected:
+    static constexpr int width = 10;
+    static constexpr int height = 6;
+
+    void SetUp() override {
+        vt = vterm_new(height, width);
+        vterm_set_utf8(vt, 1);
+        screen = vterm_obtain_screen(vt);
+        vterm_screen_reset(screen, 1);
+        output.setCodeset(platform::codesetNamed("UTF-8"), 1);
+        output.setScreen(width, 0);
+    }
+    void TearDown() override { vterm_free(vt); }
+
+    void show() {
+        std::string bytes = output.translatePending();
+        std::string cooked;
+        for (char c : bytes) {  // the pseudo-terminal's output processing
+            if (c == '\n') cooked += '\r';
+            cooked += c;
+        }
+        vterm_input_write(vt, cooked.data(), cooked.size());
+    }
+    void type(const std::string& sjis) {
+        for (char c : sjis) output.putText(static_cast<unsigned char>(c));
+    }
+    VTermPos cursor() {
+        show();
+        VTermPos pos;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+        return pos;
+    }
+    std::string row(int r) {
+        show();
+        std::string text;
+        for (int c = 0; c < width; ++c) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
+            uint32_t ch = cell.chars[0];
+            if (ch == 0) {
+                text += (c > 0 && cell.width == 0) ? "" : " ";
+                continue;
+            }
+            char buffer[8];
+            int n = 0;
+            if (ch < 0x80)
+                buffer[n++] = char(ch);
+            else if (ch < 0x800) {
+                buffer[n++] = char(0xC0 | (ch >> 6));
+                buffer[n++] = char(0x80 | (ch & 0x3F));
+            } else {
+                buffer[n++] = char(0xE0 | (ch >> 12));
+                buffer[n++] = char(0x80 | ((ch >> 6) & 0x3F));
+                buffer[n++] = char(0x80 | (ch & 0x3F));
+            }
+            text.append(buffer, n);
+            c += cell.width - 1;
+        }
+        return text;
+    }
+    void expectCursor(int r, int c) {
+        VTermPos pos = cursor();
+        EXPECT_EQ(pos.row, r);
+        EXPECT_EQ(pos.col, c);
+    }
+
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    platform::TerminalOutput output;
+};
+
+TEST_F(Screen, EveryShiftJisByteIsOneColumn) {
+    type(
+        "a\x93\xfa\x83\xbf"
+        "b");  // a 日 α b
+    EXPECT_EQ(row(0), "a日α b    ");
+    expectCursor(0, 6);
+}
+
+TEST_F(Screen, ControlBytesInTextShowAsPlaceholders) {
+    type(std::string("x\x01\x1b[2J\x7f", 7));
+    EXPECT_EQ(row(0), "x??[2J?   ");
+    expectCursor(0, 7);
+}
+
+TEST_F(Screen, BackspaceRunsCrossRowStarts) {
+    output.writeText("> ");
+    type("abcdefghijklmnopqrstuvw");  // 25 columns from the start: rows 0-2
+    for (int back : {1, 3, 7, 8, 12, 17, 20, 23}) {
+        SCOPED_TRACE(back);
+        int here = 25;
+        output.putBackspaces(back);
+        int target = here - back;
+        expectCursor(target / width, target % width);
+        type(std::string("abcdefghijklmnopqrstuvw").substr(target - 2));
+        expectCursor(2, 5);
+    }
+    EXPECT_EQ(row(0), "> abcdefgh");
+    EXPECT_EQ(row(1), "ijklmnopqr");
+    EXPECT_EQ(row(2), "stuvw     ");
+}
+
+TEST_F(Screen, PendingWrapAtTheLastColumn) {
+    type("0123456789");
+    output.putBackspaces(1);
+    expectCursor(0, 9);
+    type("9X");
+    expectCursor(1, 1);
+    output.putBackspaces(2);
+    expectCursor(0, 9);
+}
+
+TEST_F(Screen, WideCharacterThatDoesNotFitLeavesAGapThatBackspacesSkip) {
+    type(
+        "abcdefghi\x93\xfa"
+        "z");  // 日 cannot start in the last column
+    EXPECT_EQ(row(0), "abcdefghi ");
+    EXPECT_EQ(row(1), "日z       ");
+    output.putBackspaces(1);
+    expectCursor(1, 2);
+    output.putBackspaces(2);
+    expectCursor(1, 0);
+    output.putBackspaces(1);
+    expectCursor(0, 8);
+}
+
+TEST_F(Screen, StatusLineRoundTripComesBackToTheCursor) {
+    vterm_input_write(vt, "xx", 2);  // something was on the row before the line
+    output.setScreen(width, 2);
+    type("abcd");
+    output.putBackspaces(3);  // the cursor on "b"
+    type("bcd");
+    for (int n = 3; n < width + 1; ++n) output.putText(' ');
+    output.putBackspaces(width + 1);
+    output.putSequence("\33[s\33[6H");
+    type("\x82\xa0mode");  // あmode
+    output.putSequence("\33[K\33[u");
+    EXPECT_EQ(row(5), "あmode    ");
+    expectCursor(0, 3);
+    type("Q");
+    EXPECT_EQ(row(0), "xxaQcd    ");
+}
+
+TEST_F(Screen, PromptEscapeSequencesTakeNoColumns) {
+    output.writeText("\33[31m\x93\xfa>\33[0m ");
+    type("xy");
+    output.putBackspaces(2);
+    expectCursor(0, 4);
+    EXPECT_EQ(row(0), "日> xy    ");
+}
+
+TEST_F(Screen, LineFeedStartsAFreshRow) {
+    type("abcdefghijkl");
+    output.putLineFeed();
+    type("m");
+    output.putBackspaces(1);
+    expectCursor(2, 0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Sessions on a real pseudo-terminal: the test plays the terminal on the master side.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/terminal/raw_mode.h"
+#include "platform/terminal/terminal_keyboard.h"
+
+namespace {
+
+class PseudoTerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        winsize size{};
+        size.ws_col = 72;
+        size.ws_row = 20;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        tcgetattr(slave, &before);
+        platform::keyboard().attach(slave);
+        platform::attachOutput(slave);
+        setenv("LANG", "ja_JP.UTF-8", 1);
+    }
+    void TearDown() override {
+        platform::keyboard().attach(-1);
+        platform::attachOutput(-1);
+        close(master);
+        close(slave);
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    // What the program wrote to the terminal within the time given.
+    std::string screenBytes(int milliseconds = 50) {
+        std::string got;
+        pollfd p{master, POLLIN, 0};
+        while (poll(&p, 1, milliseconds) > 0) {
+            char buffer[512];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, n);
+        }
+        return got;
+    }
+    bool sameModes(const termios& a, const termios& b) {
+        return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+               a.c_cc[VMIN] == b.c_cc[VMIN];
+    }
+
+    int master = -1, slave = -1;
+    termios before{};
+};
+
+TEST_F(PseudoTerminal, RawModeWhileTheSessionLivesAndRestoredAfter) {
+    {
+        platform::TerminalSession session;
+        termios during{};
+        tcgetattr(slave, &during);
+        EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
+        EXPECT_FALSE(during.c_iflag & (ICRNL | IXON));
+        EXPECT_TRUE(during.c_oflag & OPOST);
+        EXPECT_EQ(session.columns(), 72);
+        EXPECT_EQ(session.rows(), 20);
+        type("\x03\r\n\x7f\xe6\x97\xa5\33[A");
+        int expected[] = {3, 13, 10, 8, 0x93, 0xFA, 0, 0x48};
+        for (int byte : expected) EXPECT_EQ(platform::keyboard().readByte(), byte);
+    }
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_TRUE(sameModes(before, after));
+}
+
+TEST_F(PseudoTerminal, RestoredWhenAnExceptionLeaves) {
+    try {
+        platform::TerminalSession session;
+        throw std::runtime_error("out");
+    } catch (const std::runtime_error&) {
+    }
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_TRUE(sameModes(before, after));
+}
+
+TEST_F(PseudoTerminal, OutsideSignalInterruptsTheWaitAndHandlersComeBack) {
+    static volatile sig_atomic_t hostSaw = 0;
+    struct sigaction host {
+    }, previous{};
+    host.sa_handler = [](int sig) { hostSaw = sig; };
+    host.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &host, &previous);
+    int caught = 0;
+    try {
+        platform::TerminalSession session;
+        std::thread sender([] {
+            usleep(30000);
+            kill(getpid(), SIGTERM);
+        });
+        try {
+            platform::keyboard().readByte();
+        } catch (...) {
+            sender.join();
+            throw;
+        }
+        sender.join();
+    } catch (const platform::InputInterrupted& interrupted) {
+        caught = interrupted.signal;
+    }
+    EXPECT_EQ(caught, SIGTERM);
+    EXPECT_EQ(hostSaw, 0);  // recorded only, not yet the host's
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_TRUE(sameModes(before, after));
+    platform::raiseAgain(caught);
+    EXPECT_EQ(hostSaw, SIGTERM);
+    sigaction(SIGTERM, &previous, nullptr);
+}
+
+TEST_F(PseudoTerminal, SignalAfterTheLastKeyReachesTheHostAtSessionEnd) {
+    static volatile sig_atomic_t hostSaw = 0;
+    struct sigaction host {
+    }, previous{};
+    host.sa_handler = [](int sig) { hostSaw = sig; };
+    sigaction(SIGINT, &host, &previous);
+    {
+        platform::TerminalSession session;
+        raise(SIGINT);
+        EXPECT_EQ(hostSaw, 0);
+    }
+    EXPECT_EQ(hostSaw, SIGINT);
+    sigaction(SIGINT, &previous, nullptr);
+}
+
+TEST_F(PseudoTerminal, HangUpEndsInput) {
+    platform::TerminalSession session;
+    close(master);
+    master = open("/dev/null", O_RDONLY);
+    EXPECT_THROW(platform::keyboard().readByte(), platform::InputEnded);
+}
+
+TEST_F(PseudoTerminal, CursorReportGivesTheStartColumnAndKeepsTypedAheadKeys) {
+    std::thread terminal([&] {
+        std::string asked;
+        while (asked.find("\33[6n") == std::string::npos) asked += screenBytes(5);
+        type("ab\33[3;17Rc");
+    });
+    platform::terminalKeyboard().setCursorReportTimeout(10000);  // generous
+    platform::TerminalSession session;
+    terminal.join();
+    platform::terminalKeyboard().setCursorReportTimeout(100);
+    EXPECT_EQ(session.startColumn(), 16);
+    EXPECT_EQ(platform::keyboard().readByte(), 'a');
+    EXPECT_EQ(platform::keyboard().readByte(), 'b');
+    EXPECT_EQ(platform::keyboard().readByte(), 'c');
+}
+
+TEST_F(PseudoTerminal, LostCursorReportNeitherHangsNorLosesKeysAndALateOneIsSwallowed) {
+    type("xy");
+    {
+        platform::TerminalSession session;  // the terminal never answers in time
+        EXPECT_EQ(session.startColumn(), 0);
+        EXPECT_EQ(platform::keyboard().readByte(), 'x');
+        type("\33[9;9Rz");
+        EXPECT_EQ(platform::keyboard().readByte(), 'y');
+        EXPECT_EQ(platform::keyboard().readByte(), 'z');
+    }
+}
+
+TEST_F(PseudoTerminal, OutputIsOnTheScreenBeforeTheWaitAndTranslated) {
+    platform::TerminalSession session;
+    screenBytes();  // the cursor query
+    platform::standardOutput().putText(0x93);
+    platform::standardOutput().putText(0xFA);
+    platform::standardOutput().flush();
+    std::thread terminal([&] {
+        EXPECT_EQ(screenBytes(500), "\xe6\x97\xa5");
+        type("k");
+    });
+    EXPECT_EQ(platform::keyboard().readByte(), 'k');
+    terminal.join();
+}
+
+TEST(RawModes, FromCookedModes) {
+    termios cooked{};
+    cooked.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
+    cooked.c_iflag = ICRNL | IXON;
+    cooked.c_oflag = OPOST | ONLCR;
+    termios raw = platform::RawMode::rawFrom(cooked);
+    EXPECT_EQ(raw.c_lflag, 0u);
+    EXPECT_EQ(raw.c_iflag, 0u);
+    EXPECT_EQ(raw.c_oflag, tcflag_t(OPOST | ONLCR));
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+}
+
+}  // namespace
