@@ -8,7 +8,7 @@ from dataclasses import dataclass
 
 from pty_session import PtySession, ReaderFailed
 
-STRACE = ["strace", "-f", "-c", "-e", "trace=read,write", "-o"]
+STRACE = ["strace", "-f", "--seccomp-bpf", "-c", "-e", "trace=read,write", "-o"]
 SUMMARY_LINE = re.compile(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?(read|write)\s*$")
 
 

@@ -100,6 +100,9 @@ def _bytes_verdict(me, reference):
 def _calls_verdict(me, sc):
     allowed = math.ceil(sc.pasted / 4096) + sc.act_keys
     reads, writes = me.calls("reads"), me.calls("writes")
-    state = "met" if reads <= allowed and writes <= allowed else "MISSED"
+    if math.isnan(reads) or math.isnan(writes):
+        state = "not measured"
+    else:
+        state = "met" if reads <= allowed and writes <= allowed else "MISSED"
     return (f"reads {fmt(reads, digits=0)} / writes {fmt(writes, digits=0)} <= {allowed} "
             f"(one per 4 KiB pasted, plus {sc.act_keys} key(s)): {state}")
