@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <cstdlib>
 
 #include "conversion/canna_input.h"
 #include "conversion/finalization_warnings.h"
 #include "conversion/startup_services.h"
+#include "platform/console.h"
 #include "platform/loader/host_lookup.h"
 #include "platform/loader/module_loader.h"
 
@@ -14,7 +14,7 @@ constexpr std::size_t outputBufferSize = 5120;
 constexpr int conversionContext = 0;
 
 void makeOutputLineBuffered() {
-    std::setvbuf(stdout, nullptr, _IOLBF, outputBufferSize);
+    platform::standardOutput().setLineBuffered(outputBufferSize);
 }
 
 }  // namespace

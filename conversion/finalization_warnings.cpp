@@ -1,16 +1,31 @@
 #include "conversion/finalization_warnings.h"
 
 #include <cstdio>
+#include <string>
 
+#include "common/char_class.h"
 #include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
+#include "platform/terminal/char_width.h"
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/output_encoder.h"
 
 namespace {
 
 constexpr int warningBufferSize = 256;
 
-void writeShiftJis(const char* text) {
-    std::fputs(text, stderr);
+// Standard error is the user's terminal too: the text goes in the terminal's codeset.
+std::string inTerminalCodeset(const char* sjis) {
+    const platform::OutputEncoder encoder(platform::codesetFromEnvironment(),
+                                          platform::ambiguousWidthFromEnvironment());
+    std::string out;
+    const auto* text = reinterpret_cast<const unsigned char*>(sjis);
+    while (*text != 0) {
+        const int length = isSjisLeadByte(*text) && text[1] != 0 ? 2 : 1;
+        encoder.characterOrControl(text, length, out);
+        text += length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -22,7 +37,7 @@ void writeFinalizationWarnings(char** warnings) {
         char text[warningBufferSize];
         copyWholeEuc(text, sizeof text, *warning, warningBufferSize);
         eucToSjis(text, text);
-        writeShiftJis(text);
+        std::fputs(inTerminalCodeset(text).c_str(), stderr);
         std::fputc('\n', stderr);
     }
     std::fflush(stderr);

@@ -138,7 +138,7 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     library.initializeWarnings = {"not shown"};
     std::string longWarning = "w";
     while (longWarning.size() < 400) longWarning += "\xA4\xA2";
-    library.finalizeWarnings = {"\xBC\xAD\xBD\xF1", longWarning};
+    library.finalizeWarnings = {"\xBC\xAD\xBD\xF1", longWarning};  // 辞書
     setenv("KANSET", ",/etc/fake.canna", 1);
     CannaInput::startupPending = 1;
     CannaInput::conversionActive = 0;
@@ -157,12 +157,15 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     EXPECT_EQ(library.requests[0].second, "/etc/fake.canna");
     EXPECT_EQ(library.requests[1].first, KC_INITIALIZE);
 
+    // The warnings reach standard error in the terminal's codeset.
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
     CannaInput::stopConversion();
     CannaInput::stopConversion();  // the exit routine runs once only
+    unsetenv("LC_ALL");
     std::string errors = testing::internal::GetCapturedStderr();
     std::string cut = "w";
-    for (int i = 0; i < 127; ++i) cut += "\x82\xA0";
-    EXPECT_EQ(errors, "\x8E\xAB\x8F\x91\n" + cut + "\n");
+    for (int i = 0; i < 127; ++i) cut += "\xE3\x81\x82";  // cut between characters
+    EXPECT_EQ(errors, "\xE8\xBE\x9E\xE6\x9B\xB8\n" + cut + "\n");
     ASSERT_EQ(library.requests.size(), 3u);
     EXPECT_EQ(library.requests[2].first, KC_FINALIZE);
     EXPECT_EQ(CannaInput::cannaModule, nullptr);
