@@ -1,0 +1,21 @@
+#pragma once
+
+#include "common/key_code.h"
+
+// Key codes by name, for writing key scripts.
+namespace key {
+
+constexpr KeyCode ctrlA = 1, ctrlB = 2, ctrlC = 3, ctrlD = 4, ctrlE = 5, ctrlF = 6, ctrlG = 7;
+constexpr KeyCode backspace = 8, tab = 9, ctrlJ = 10, ctrlK = 11, ctrlL = 12, enter = 13;
+constexpr KeyCode ctrlN = 14, ctrlP = 16, ctrlY = 25, esc = 27;
+constexpr KeyCode home = extendedKey(0x47), up = extendedKey(0x48), pageUp = extendedKey(0x49);
+constexpr KeyCode left = extendedKey(0x4B), right = extendedKey(0x4D), end = extendedKey(0x4F);
+constexpr KeyCode down = extendedKey(0x50), insert = extendedKey(0x52);
+constexpr KeyCode del = extendedKey(0x53), ctrlInsert = extendedKey(0x92);
+
+// A double-byte Shift_JIS character as one key.
+constexpr KeyCode sjis(int lead, int trail) {
+    return lead * 256 + trail;
+}
+
+}  // namespace key

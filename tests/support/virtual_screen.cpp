@@ -1,0 +1,110 @@
+#include "tests/support/virtual_screen.h"
+
+#include <vterm.h>
+
+#include <stdexcept>
+
+char standIn(unsigned char byte) {
+    if (byte >= 0x20 && byte <= 0x7E) return static_cast<char>(byte);
+    // 94 printable non-space characters, '!' to '~'.
+    return static_cast<char>('!' + byte % 94);
+}
+
+std::string standIn(const std::string& text) {
+    std::string mapped;
+    mapped.reserve(text.size());
+    for (char c : text) mapped += standIn(static_cast<unsigned char>(c));
+    return mapped;
+}
+
+namespace {
+
+std::string asSaveRestore(const std::string& raw) {
+    if (raw == "\33[s") return "\0337";
+    if (raw == "\33[u") return "\0338";
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw.compare(i, 3, "\33[s") == 0) {
+            out += "\0337";
+            i += 2;
+        } else if (raw.compare(i, 3, "\33[u") == 0) {
+            out += "\0338";
+            i += 2;
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+VirtualScreen::VirtualScreen(int rows, int columns)
+    : terminal(vterm_new(rows, columns)), rowCount(rows), columnCount(columns) {
+    if (terminal == nullptr) throw std::runtime_error("vterm_new failed");
+    vterm_set_utf8(terminal, 0);
+    screen = vterm_obtain_screen(terminal);
+    vterm_screen_reset(screen, 1);
+}
+
+VirtualScreen::~VirtualScreen() {
+    vterm_free(terminal);
+}
+
+void VirtualScreen::write(const std::string& bytes) {
+    if (!bytes.empty()) vterm_input_write(terminal, bytes.data(), bytes.size());
+}
+
+void VirtualScreen::feed(const OutputRecorder& output) {
+    if (fedFrom != &output || fed > output.size()) fed = 0;
+    fedFrom = &output;
+    std::string pending;
+    const auto& events = output.events();
+    for (; fed < events.size(); ++fed) {
+        const OutputEvent& event = events[fed];
+        switch (event.kind) {
+            case OutputEvent::Kind::text:
+                pending += standIn(static_cast<unsigned char>(event.value));
+                break;
+            case OutputEvent::Kind::backspace:
+                if (event.value > 0) pending.append(event.value, '\b');
+                break;
+            case OutputEvent::Kind::sequence:
+                pending += asSaveRestore(event.sequence);
+                break;
+        }
+    }
+    write(pending);
+}
+
+void VirtualScreen::feedText(const std::string& text) {
+    write(standIn(text));
+}
+
+void VirtualScreen::feedSequence(const std::string& raw) {
+    write(asSaveRestore(raw));
+}
+
+std::string VirtualScreen::row(int rowIndex, int width) const {
+    std::string text;
+    text.reserve(width);
+    VTermScreenCell cell;
+    for (int column = 0; column < width && column < columnCount; ++column) {
+        vterm_screen_get_cell(screen, VTermPos{rowIndex, column}, &cell);
+        const uint32_t c = cell.chars[0];
+        text += c == 0 ? ' ' : (c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return text;
+}
+
+int VirtualScreen::cursorRow() const {
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal), &cursor);
+    return cursor.row;
+}
+
+int VirtualScreen::cursorColumn() const {
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal), &cursor);
+    return cursor.col;
+}
