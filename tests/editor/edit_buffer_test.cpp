@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/editor/key_run.h"
@@ -21,6 +22,8 @@ struct GrowthCase {
     KeyCode key;
     int expectedCapacity;
 };
+
+void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.name; }
 
 class BufferGrowth : public ::testing::TestWithParam<GrowthCase> {};
 
@@ -122,6 +125,8 @@ struct ReplaceCase {
     const char* expectedLine;
     std::vector<unsigned char> expectedClasses;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceRange : public ::testing::TestWithParam<ReplaceCase> {};
 

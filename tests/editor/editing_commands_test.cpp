@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/editor/key_run.h"
@@ -17,6 +18,8 @@ struct CommandCase {
     std::string line;
     int pos;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class EditingCommand : public ::testing::TestWithParam<CommandCase> {};
 

@@ -1,0 +1,94 @@
+// Editor benchmark: drives readLine through a console that discards its output and
+// reports time per key, so that growth with the size of the task shows.
+//   typing   N keys typed at the end of the line, then Enter
+//   recall   N Up presses through a history of N entries, then Esc
+//   initial  an initial text of N bytes shown, End, Enter
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/line_input.h"
+
+namespace {
+
+// Plays a fixed key sequence: `count` times `repeated`, then `last`.
+class NullEditor : public LineInput {
+  public:
+    void play(KeyCode repeatedKey, long count, KeyCode lastKey) {
+        repeated = repeatedKey;
+        remaining = count;
+        last = lastKey;
+    }
+    KeyCode getkey() override { return remaining-- > 0 ? repeated : last; }
+    void putchr(int) override { ++bytesWritten; }
+    void backspace(int n) override { bytesWritten += n > 0 ? n : 0; }
+
+    long bytesWritten = 0;
+
+  private:
+    KeyCode repeated = 'a';
+    long remaining = 0;
+    KeyCode last = 13;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report(const char* scenario, long size, double seconds, long units) {
+    std::printf("%-8s %9ld  %9.3f ms  %8.1f ns per key\n", scenario, size, seconds * 1e3,
+                seconds * 1e9 / static_cast<double>(units));
+}
+
+void typing(long keys) {
+    NullEditor editor;
+    editor.play('a', keys, 13);
+    const auto start = Clock::now();
+    const char* line = editor.readLine(nullptr);
+    const double seconds = secondsSince(start);
+    if (line == nullptr || static_cast<long>(std::strlen(line)) != keys) std::puts("wrong line");
+    report("typing", keys, seconds, keys + 1);
+}
+
+void recall(long entries) {
+    NullEditor editor;
+    for (long i = 0; i < entries; ++i) {
+        const std::string text = "entry " + std::to_string(i);
+        editor.play(0, 0, 13);
+        editor.readLine(text.c_str());
+    }
+    editor.play(328, entries, 27);  // Up, then Esc
+    const auto start = Clock::now();
+    editor.readLine("typed");
+    report("recall", entries, secondsSince(start), entries + 1);
+}
+
+void initial(long bytes) {
+    NullEditor editor;
+    const std::string text(bytes, 'i');
+    editor.play(335, 1, 13);  // End, Enter
+    const auto start = Clock::now();
+    const char* line = editor.readLine(text.c_str());
+    const double seconds = secondsSince(start);
+    if (line == nullptr || static_cast<long>(std::strlen(line)) != bytes) std::puts("wrong line");
+    report("initial", bytes, seconds, bytes);
+}
+
+}  // namespace
+
+int main() {
+    // Each size runs three times: the first run after a large release also pays for the
+    // heap tidying up after the previous scenario.
+    std::puts("scenario      size       time        per key (per byte for initial)");
+    for (long n : {1000L, 10000L, 100000L, 1000000L})
+        for (int run = 0; run < 3; ++run) typing(n);
+    for (long n : {1000L, 10000L, 100000L})
+        for (int run = 0; run < 3; ++run) recall(n);
+    for (long n : {1000L, 10000L, 100000L, 1000000L})
+        for (int run = 0; run < 3; ++run) initial(n);
+    return 0;
+}
