@@ -30,14 +30,16 @@ build_editline_reader() {
     cc -O2 -Wall -Wextra -o "$out/editline_reader" "$root/bench/peers/editline_reader.c" -ledit
 }
 
-# Prints the folder of the built libquorline.so, or nothing when it cannot be built.
+# Prints the folder of libquorline.so, or nothing when there is none. Other work in the tree
+# may be mid-change: when the build fails, an earlier build is used if there is one.
 build_quorline() {
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLINE_TESTS=OFF \
-        >"$out/cmake.log" 2>&1 &&
-        cmake --build "$build" --target quorline -j "$(nproc)" >>"$out/cmake.log" 2>&1 || return 0
+    if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLINE_TESTS=OFF &&
+           cmake --build "$build" --target quorline -j "$(nproc)"; } >"$out/cmake.log" 2>&1; then
+        echo "building libquorline.so failed (see $out/cmake.log)" >&2
+    fi
     local lib
     lib="$(find "$build" -name 'libquorline.so' -print -quit)"
-    [ -n "$lib" ] && dirname "$lib"
+    [ -z "$lib" ] || dirname "$lib"
 }
 
 install_missing
@@ -45,7 +47,7 @@ build_editline_reader
 libdir="$(build_quorline)"
 readers=()
 if [ -z "$libdir" ]; then
-    echo "libquorline.so could not be built (see $out/cmake.log); measuring the peers only" >&2
+    echo "no libquorline.so: measuring the peers only" >&2
     readers=(--readers readline,editline,rlwrap)
 fi
 result="$out/results-$(date +%Y%m%d-%H%M%S).txt"
