@@ -1,6 +1,7 @@
 // Start-up and shut-down of the library. theInput lives in static storage and is built
 // and destroyed explicitly, so its lifetime follows the library's load and free and not
 // the order in which C++ static objects happen to be run.
+#include <cstdlib>
 #include <new>
 
 #include "entry/the_input.h"
@@ -16,14 +17,27 @@ TtyCannaInputR* storedInput() {
     return std::launder(reinterpret_cast<TtyCannaInputR*>(theInputStorage));
 }
 
+unsigned terminate();
+
+void terminateAtExit() {
+    terminate();
+}
+
 unsigned initialise() {
     if (initialised) return 1;
     try {
         new (theInputStorage) TtyCannaInputR(defaultColumns, defaultRows);
+        // At process exit the library's static objects, the console stream and the
+        // keyboard it consults among them, are gone before its destructors run; the
+        // editor must go while they are there. Exit routines run in reverse order, so
+        // this one, registered after they were built, runs before they are destroyed.
+        platform::standardOutput();
+        platform::keyboard();
     } catch (...) {
         return 0;
     }
     initialised = true;
+    std::atexit(terminateAtExit);
     return 1;
 }
 

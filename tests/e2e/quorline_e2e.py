@@ -1,0 +1,329 @@
+"""End-to-end harness: regina runs a REXX program that calls quorline in a real terminal.
+
+The terminal is a tmux pane on a private server (80 x 25 unless told otherwise). A test
+drives it with exact bytes or tmux key names, and checks both what quorline returned and
+what the screen shows.
+
+    from quorline_e2e import Session
+
+    with Session(lang="ja_JP.UTF-8") as s:        # default program: read until empty line
+        s.wait_for("> ")
+        s.send(b"abc")
+        s.send_keys("Left", "Home")                # as the terminal sends them
+        s.send(b"\\r")
+        s.send(b"\\r")                              # the empty line ends the program
+        assert s.wait_exit() == 0
+        assert s.results() == [b"abc", b""]
+
+Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), stdin=None)
+    calls   a list of REXX expressions, each evaluated once in turn, e.g.
+            ["quorline('> ')", "quorline(, 'abc')", "quorline()"]; its result is recorded.
+    script  REXX source of a program of your own (instead of calls). It finds the results
+            file in the environment variable QUORLINE_RESULTS and may use the routine
+            `record`, which the harness appends:  call record quorline('> ')
+    neither the default program: quorline('> ') in a loop until the empty string.
+    lang    LANG and LC_ALL of the program (the terminal's codeset).
+    env     more environment variables for the program.
+    stdin   a file name the program reads instead of the terminal.
+
+Methods:
+    send(data)           exact bytes (bytes or str, str as UTF-8) to the terminal input
+    send_keys(*names)    tmux key names: "Up", "Home", "DC" (Delete), "C-a", "Escape", ...
+    screen()             the 25 rows as text, trailing blanks removed
+    row(n)               one row (0-based)
+    cursor()             (x, y), 0-based
+    wait_for(text)       waits until text (trailing blanks ignored) is on the screen;
+                         returns the screen
+    wait_until(check)    waits until check(session) is true
+    wait_results(n)      waits until n calls have ended (returned or failed)
+    wait_exit()          waits until regina has ended; returns its exit status
+    results()            what each call returned, as bytes; None for a failed call
+    failures()           the return codes of the failed calls (REXX syntax error 40)
+    stty_before/after()  `stty -g` of the terminal before and after the program
+    signal(sig)          sends a signal to the regina process
+    text(bytes)          decodes bytes in the session's codeset
+
+Results are written by the REXX program as hex, one line per call, so any byte
+(Shift_JIS included) comes back exactly.
+"""
+
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+REGINA = shutil.which("regina") or "/usr/bin/regina"
+TMUX = shutil.which("tmux") or "/usr/bin/tmux"
+TIMEOUT = 15.0
+
+# Records one result (or the failure of a call) in the results file.
+RECORD_ROUTINE = r"""
+exit 0
+
+record: procedure
+    parse arg text
+    call lineout value('QUORLINE_RESULTS', , 'ENVIRONMENT'), 'R' c2x(text)
+    call lineout value('QUORLINE_RESULTS', , 'ENVIRONMENT')
+    return
+
+record_failure: procedure
+    parse arg code
+    call lineout value('QUORLINE_RESULTS', , 'ENVIRONMENT'), 'F' code
+    call lineout value('QUORLINE_RESULTS', , 'ENVIRONMENT')
+    return
+"""
+
+PRELUDE = """/* quorline end-to-end program */
+call RxFuncAdd 'quorline', 'quorline', 'quorline'
+"""
+
+DEFAULT_LOOP = """signal on syntax name failed
+do forever
+    line = quorline('> ')
+    call record line
+    if line == '' then leave
+end
+say '@@END@@'
+exit 0
+failed:
+    call record_failure rc
+    say '@@FAILED@@'
+    exit 3
+"""
+
+
+def rexx_string(value):
+    """A REXX literal for a Python str, e.g. for calls=[f"quorline({rexx_string(p)})"]."""
+    return "'" + value.replace("'", "''") + "'"
+
+
+def program_for_calls(calls):
+    lines = ["signal on syntax name failed"]
+    for call in calls:
+        lines.append(f"call record {call}")
+    lines += ["say '@@END@@'", "exit 0", "failed:", "    call record_failure rc",
+              "    say '@@FAILED@@'", "    exit 3"]
+    return "\n".join(lines) + "\n"
+
+
+def codeset_of(lang):
+    upper = lang.upper()
+    if "SJIS" in upper or "SHIFT_JIS" in upper:
+        return "shift_jis"
+    if "EUC" in upper:
+        return "euc_jp"
+    return "utf-8"
+
+
+def built_library_dir():
+    return os.environ.get("QUORLINE_LIBRARY_DIR") or os.environ.get("LD_LIBRARY_PATH", "")
+
+
+def read_results(path):
+    results, failures = [], []
+    if not os.path.exists(path):
+        return results, failures
+    with open(path) as f:
+        for line in f:
+            kind, _, value = line.rstrip("\n").partition(" ")
+            if kind == "R":
+                results.append(bytes.fromhex(value.strip()))
+            elif kind == "F":
+                results.append(None)
+                failures.append(int(value) if value.strip().isdigit() else value)
+    return results, failures
+
+
+def write_program(directory, calls, script):
+    if script is None:
+        script = DEFAULT_LOOP if calls is None else program_for_calls(calls)
+    path = os.path.join(directory, "program.rexx")
+    with open(path, "w", encoding="latin-1") as f:
+        f.write(PRELUDE + script + RECORD_ROUTINE)
+    return path
+
+
+def program_environment(lang, directory, env):
+    environment = {
+        "LANG": lang,
+        "LC_ALL": lang,
+        "HOME": directory,
+        "QUORLINE_RESULTS": os.path.join(directory, "results"),
+        "LD_LIBRARY_PATH": built_library_dir(),
+        "TERM": "tmux-256color" if os.path.exists("/usr/share/terminfo/t/tmux-256color")
+        else "screen",
+    }
+    environment.update(env or {})
+    return environment
+
+
+class Session:
+    """One regina program in a private tmux server; see the module docstring."""
+
+    def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25),
+                 stdin=None):
+        self.lang = lang
+        self.codeset = codeset_of(lang)
+        self.dir = tempfile.mkdtemp(prefix="quorline-e2e-")
+        self.socket = "quorline-" + os.path.basename(self.dir)
+        self.results_path = os.path.join(self.dir, "results")
+        program = write_program(self.dir, calls, script)
+        environment = program_environment(lang, self.dir, env)
+        wrapper = self._write_wrapper(program, environment, stdin)
+        columns, rows = size
+        # tmux itself must run in a UTF-8 locale to draw wide characters.
+        tmux_env = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+        subprocess.run([TMUX, "-L", self.socket, "-f", "/dev/null", "new-session", "-d",
+                        "-x", str(columns), "-y", str(rows), "-s", "main", "sh " + wrapper],
+                       check=True, env=tmux_env)
+        self._wait_file("stty.before")
+
+    def _write_wrapper(self, program, environment, stdin):
+        assignments = " ".join(f"{k}={shlex.quote(v)}" for k, v in environment.items())
+        redirect = f" < {shlex.quote(stdin)}" if stdin else ""
+        d = shlex.quote(self.dir)
+        text = (f"stty -g > {d}/stty.before\n"
+                f"env {assignments} {REGINA} {shlex.quote(program)}{redirect}\n"
+                f"echo $? > {d}/rc.tmp\n"
+                f"stty -g > {d}/stty.after\n"
+                f"mv {d}/rc.tmp {d}/rc\n"
+                # The pane stays as the program left it (a dead pane gets a notice).
+                "exec sleep 86400\n")
+        path = os.path.join(self.dir, "run.sh")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    # -- driving ----------------------------------------------------------------------
+
+    def _tmux(self, *args, capture=False):
+        done = subprocess.run([TMUX, "-L", self.socket, *args], check=True,
+                              stdout=subprocess.PIPE if capture else None)
+        return done.stdout.decode("utf-8", "replace") if capture else None
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        for start in range(0, len(data), 512):
+            chunk = data[start:start + 512]
+            self._tmux("send-keys", "-t", "main", "-H", *(f"{b:02x}" for b in chunk))
+
+    def send_keys(self, *names):
+        self._tmux("send-keys", "-t", "main", *names)
+
+    def signal(self, sig):
+        os.kill(self.regina_pid(), sig)
+
+    def regina_pid(self):
+        shell = int(self._tmux("display", "-p", "-t", "main", "#{pane_pid}", capture=True))
+        with open(f"/proc/{shell}/task/{shell}/children") as f:
+            children = f.read().split()
+        # env execs regina, so the shell's child is the program.
+        return int(children[0])
+
+    # -- looking ----------------------------------------------------------------------
+
+    def screen(self):
+        text = self._tmux("capture-pane", "-p", "-t", "main", capture=True)
+        return [row.rstrip() for row in text.split("\n")[:-1]]
+
+    def row(self, n):
+        return self.screen()[n]
+
+    def cursor(self):
+        x, y = self._tmux("display", "-p", "-t", "main", "#{cursor_x} #{cursor_y}",
+                          capture=True).split()
+        return int(x), int(y)
+
+    def text(self, data):
+        return data.decode(self.codeset)
+
+    def results(self):
+        return read_results(self.results_path)[0]
+
+    def failures(self):
+        return read_results(self.results_path)[1]
+
+    def stty_before(self):
+        return self._read("stty.before")
+
+    def stty_after(self):
+        return self._read("stty.after")
+
+    def exited(self):
+        return os.path.exists(os.path.join(self.dir, "rc"))
+
+    # -- waiting ----------------------------------------------------------------------
+
+    def wait_until(self, check, timeout=TIMEOUT, what="condition"):
+        deadline = time.monotonic() + timeout
+        while True:
+            if check(self):
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; screen:\n" +
+                                     "\n".join(self.screen()))
+            time.sleep(0.02)
+
+    def wait_for(self, text, timeout=TIMEOUT):
+        needle = text.rstrip() or text  # the screen's rows have no trailing blanks
+        self.wait_until(lambda s: any(needle in row for row in s.screen()), timeout,
+                        repr(text))
+        return self.screen()
+
+    def wait_results(self, n, timeout=TIMEOUT):
+        self.wait_until(lambda s: len(s.results()) >= n, timeout, f"{n} results")
+        return self.results()
+
+    def wait_exit(self, timeout=TIMEOUT):
+        self.wait_until(lambda s: s.exited(), timeout, "the program to end")
+        return int(self._read("rc"))
+
+    def _wait_file(self, name):
+        self.wait_until(lambda s: os.path.exists(os.path.join(s.dir, name)), TIMEOUT, name)
+
+    def _read(self, name):
+        with open(os.path.join(self.dir, name)) as f:
+            return f.read().strip()
+
+    # -- ending -----------------------------------------------------------------------
+
+    def close(self):
+        subprocess.run([TMUX, "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def run_piped(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None):
+    """Runs the program with standard input and output pipes (no terminal).
+
+    Returns (exit status, standard output bytes, results, failures)."""
+    directory = tempfile.mkdtemp(prefix="quorline-e2e-")
+    try:
+        program = write_program(directory, calls, script)
+        environment = dict(os.environ)
+        environment.update(program_environment(lang, directory, env))
+        environment.pop("TERM", None)
+        done = subprocess.run([REGINA, program], input=input_bytes, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=environment, timeout=TIMEOUT)
+        results, failures = read_results(os.path.join(directory, "results"))
+        return done.returncode, done.stdout, results, failures
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+class SessionTest(unittest.TestCase):
+    """A test case that opens sessions and closes them whatever happens."""
+
+    def session(self, **kwargs):
+        s = Session(**kwargs)
+        self.addCleanup(s.close)
+        return s

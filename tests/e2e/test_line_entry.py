@@ -1,0 +1,240 @@
+"""quorline in regina on a real terminal: typing, keys, results, history, signals."""
+
+import os
+import signal
+import unittest
+
+from quorline_e2e import SessionTest, rexx_string, run_piped
+
+ESC_DELAY_ENV = {"QUORLINE_ESC_DELAY": "50"}
+
+# Each case: keys as a list of bytes (exact terminal input) or tmux key names (str),
+# then the line returned after Enter. Every line starts from the initial text "abc".
+KEY_CASES = [
+    ("home tmux", ["Home", b"X"], b"Xabc"),
+    ("home csi", [b"\x1b[H", b"X"], b"Xabc"),
+    ("home vt", [b"\x1b[1~", b"X"], b"Xabc"),
+    ("home ss3", [b"\x1bOH", b"X"], b"Xabc"),
+    ("end", [b"\x01", "End", b"Y"], b"abcY"),
+    ("end vt", [b"\x01", b"\x1b[4~", b"Y"], b"abcY"),
+    ("left right", ["Left", "Left", b"X", "Right", b"Y"], b"aXbYc"),
+    ("left right ss3", [b"\x1bOD", b"X", b"\x1bOC", b"Y"], b"abXcY"),
+    ("delete", ["Home", "DC"], b"bc"),
+    ("delete csi", [b"\x1b[D", b"\x1b[3~"], b"ab"),
+    ("backspace", ["BSpace"], b"ab"),
+    ("ctrl-h", [b"\x08\x08"], b"a"),
+    ("ctrl-a ctrl-e", [b"\x01Z\x05W"], b"ZabcW"),
+    ("ctrl-b ctrl-f", [b"\x02\x02X\x06Y"], b"aXbYc"),
+    ("ctrl-d", [b"\x01\x04"], b"bc"),
+    ("ctrl-k", [b"\x02\x02\x0b"], b"a"),
+    ("ctrl-y without paste text", [b"\x19"], b"abc"),
+    ("ctrl-insert without paste text", ["C-IC"], b"abc"),
+    ("ignored keys", [b"\x03\x07\x0c", "IC", "PPage", "NPage", "F1", "F5"], b"abc"),
+    ("ctrl-j accepts", [b"J\n"], b"abcJ"),
+]
+
+
+class Typing(SessionTest):
+    lang = "ja_JP.UTF-8"
+
+    def test_typed_line_is_returned_and_next_prompt_starts_on_a_new_row(self):
+        s = self.session(lang=self.lang)
+        s.wait_for("> ")
+        s.send(b"hello")
+        s.wait_for("> hello")
+        self.assertEqual(s.cursor(), (7, 0))
+        s.send(b"\r")
+        s.wait_until(lambda s: s.row(1) == ">", what="second prompt")
+        self.assertEqual(s.cursor(), (2, 1))
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"hello", b""])
+        self.assertEqual(s.stty_after(), s.stty_before())
+
+    def test_prompt_and_initial_text_with_their_omitted_forms(self):
+        calls = ["quorline('P> ', 'init')", "quorline(, 'abc')", "quorline()", "quorline('')",
+                 "quorline('Q> ')"]
+        s = self.session(lang=self.lang, calls=calls)
+        expected_rows = [("P> init", 7), ("abc", 3), ("", 0), ("", 0), ("Q> ", 3)]
+        for row, (text, column) in enumerate(expected_rows):
+            s.wait_until(lambda s: s.cursor() == (column, row) and s.row(row) == text.rstrip(),
+                         what=f"row {row} {text!r}")
+            s.send(b"z\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"initz", b"abcz", b"z", b"z", b"z"])
+
+    def test_output_written_before_the_call_comes_first(self):
+        script = ("say 'first line'\n"
+                  "call charout , 'partial '\n"
+                  "call record quorline('> ')\n"
+                  "say 'after'\n")
+        s = self.session(lang=self.lang, script=script)
+        s.wait_for("partial > ")
+        self.assertEqual(s.row(0), "first line")
+        s.send(b"x\r")
+        s.wait_for("after")
+        self.assertEqual(s.screen()[:3], ["first line", "partial > x", "after"])
+
+    def test_every_default_key_as_the_terminal_sends_it(self):
+        calls = ["quorline('> ', 'abc')"] * len(KEY_CASES)
+        s = self.session(lang=self.lang, calls=calls, env=ESC_DELAY_ENV)
+        for index, (name, keys, expected) in enumerate(KEY_CASES):
+            s.wait_until(lambda s: s.cursor() == (5, index), what=f"line {index}")
+            for key in keys:
+                if isinstance(key, bytes):
+                    s.send(key)
+                else:
+                    s.send_keys(key)
+            if not (isinstance(keys[-1], bytes) and keys[-1].endswith(b"\n")):
+                s.send(b"\r")
+            results = s.wait_results(index + 1)
+            self.assertEqual(results[index], expected, name)
+            # The screen shows what was returned.
+            self.assertEqual(s.row(index), "> " + expected.decode())
+
+    def test_escape_cancels_and_ends_the_row(self):
+        s = self.session(lang=self.lang, calls=["quorline('> ')", "quorline('2> ')"],
+                         env=ESC_DELAY_ENV)
+        s.wait_for("> ")
+        s.send(b"abc")
+        s.wait_for("> abc")
+        s.send_keys("Escape")
+        s.wait_for("2> ")
+        self.assertEqual(s.cursor(), (3, 1))
+        s.send(b"x\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"", b"x"])
+        self.assertEqual(s.row(0), "> abc")
+
+    def test_history_carries_over_between_calls(self):
+        s = self.session(lang=self.lang, calls=["quorline('> ')"] * 4)
+        s.wait_for("> ")
+        s.send(b"first\r")
+        s.wait_results(1)
+        s.send(b"second\r")
+        s.wait_results(2)
+        s.send_keys("Up", "Up")
+        s.wait_until(lambda s: s.row(2) == "> first", what="first recalled")
+        s.send(b"\r")
+        s.wait_results(3)
+        s.send(b"\x10\x10\x0e")  # Ctrl-P twice, Ctrl-N: the newer one
+        s.wait_until(lambda s: s.row(3) == "> first", what="Ctrl-N")
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"first", b"second", b"first", b"first"])
+
+    def test_lines_of_255_and_256_bytes(self):
+        s = self.session(lang=self.lang, calls=["quorline()", "quorline()"])
+        for n in (255, 256):
+            s.send(b"q" * (n - 1) + b"r")
+            s.send(b"\r")
+            s.wait_results(1 if n == 255 else 2)
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"q" * 254 + b"r", b"q" * 255 + b"r"])
+
+    def test_long_line_edited_at_start_and_end(self):
+        line = bytes(ord("a") + i % 26 for i in range(1000))
+        s = self.session(lang=self.lang, calls=["quorline('> ')"])
+        s.wait_for("> ")
+        s.send(line)
+        s.wait_until(lambda s: s.cursor() == ((2 + 1000) % 80, (2 + 1000) // 80),
+                     what="end of pasted line")
+        s.send_keys("Home")
+        s.send(b"S")
+        s.wait_until(lambda s: s.cursor() == (3, 0), what="cursor after S")
+        self.assertEqual("".join(s.screen()[:13]), "> S" + line.decode())
+        s.send_keys("End")
+        s.send(b"E")
+        s.wait_until(lambda s: s.cursor() == ((2 + 1002) % 80, (2 + 1002) // 80),
+                     what="cursor after E")
+        self.assertEqual("".join(s.screen()[:13]), "> S" + line.decode() + "E")
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"S" + line + b"E"])
+
+    def test_terminal_restored_after_signal_while_reading(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                s = self.session(lang=self.lang, calls=["quorline('> ')"])
+                s.wait_for("> ")
+                s.send(b"abc")
+                s.wait_for("> abc")
+                s.signal(sig)
+                self.assertNotEqual(s.wait_exit(), 0)
+                self.assertEqual(s.stty_after(), s.stty_before())
+                self.assertEqual(s.results(), [None] if s.failures() else [])
+
+
+class TypingShiftJis(Typing):
+    """The same in a Shift_JIS locale (tmux draws only its ASCII, which is all we check)."""
+
+    lang = "ja_JP.SJIS"
+
+
+class Japanese(SessionTest):
+    def test_utf8_typed_and_edited_comes_back_as_shift_jis(self):
+        s = self.session(lang="ja_JP.UTF-8", calls=["quorline('> ')"])
+        s.wait_for("> ")
+        s.send("日本語")
+        s.wait_for("> 日本語")
+        self.assertEqual(s.cursor(), (8, 0))
+        s.send_keys("Left", "BSpace")
+        s.wait_for("> 日語")
+        self.assertEqual(s.cursor(), (4, 0))
+        s.send("は")
+        s.wait_for("> 日は語")
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), ["日は語".encode("shift_jis")])
+
+    def test_shift_jis_terminal_bytes_come_back_unchanged(self):
+        s = self.session(lang="ja_JP.SJIS", calls=["quorline('> ')"])
+        s.wait_for("> ")
+        s.send("日本語".encode("shift_jis"))
+        s.send_keys("Left", "BSpace")
+        s.send("ｱ".encode("shift_jis"))
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), ["日ｱ語".encode("shift_jis")])
+
+    def test_initial_text_in_shift_jis_is_shown(self):
+        initial = "かな".encode("shift_jis").decode("latin-1")
+        s = self.session(lang="ja_JP.UTF-8",
+                         calls=[f"quorline('> ', {rexx_string(initial)})"])
+        s.wait_for("> かな")
+        self.assertEqual(s.cursor(), (6, 0))
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), ["かな".encode("shift_jis")])
+
+
+class Pipes(unittest.TestCase):
+    def test_line_from_a_pipe_is_returned(self):
+        for lang in ("ja_JP.UTF-8", "ja_JP.SJIS"):
+            with self.subTest(lang=lang):
+                rc, out, results, _ = run_piped(b"abc\n", calls=["quorline()"], lang=lang)
+                self.assertEqual(rc, 0)
+                self.assertEqual(results, [b"abc"])
+                self.assertIn(b"abc", out)
+
+    def test_end_of_input_fails_the_call_so_a_loop_ends(self):
+        script = ("signal on syntax name done\n"
+                  "do forever\n"
+                  "    call record quorline('> ')\n"
+                  "end\n"
+                  "done:\n"
+                  "    call record_failure rc\n"
+                  "    exit 0\n")
+        rc, _, results, failures = run_piped(b"a\nb\n", script=script)
+        self.assertEqual(rc, 0)
+        self.assertEqual(results, [b"a", b"b", None])
+        self.assertEqual(failures, [40])
+
+    def test_empty_input_ends_at_once(self):
+        rc, _, results, failures = run_piped(b"", calls=["quorline('> ')"])
+        self.assertEqual(results, [None])
+        self.assertEqual(failures, [40])
+
+
+if __name__ == "__main__":
+    unittest.main()
