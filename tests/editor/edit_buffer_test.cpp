@@ -23,7 +23,9 @@ struct GrowthCase {
     int expectedCapacity;
 };
 
-void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BufferGrowth : public ::testing::TestWithParam<GrowthCase> {};
 
@@ -126,7 +128,9 @@ struct ReplaceCase {
     std::vector<unsigned char> expectedClasses;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplaceRange : public ::testing::TestWithParam<ReplaceCase> {};
 

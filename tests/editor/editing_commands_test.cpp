@@ -19,7 +19,9 @@ struct CommandCase {
     int pos;
 };
 
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditingCommand : public ::testing::TestWithParam<CommandCase> {};
 

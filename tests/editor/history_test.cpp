@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/heap.h"
 #include "tests/editor/key_run.h"
 
 namespace {
@@ -15,7 +16,9 @@ class History : public ::testing::Test {
         Keys keys = keysOf(line);
         keys.push_back(key::enter);
         editor.setScript(keys);
-        ASSERT_NE(editor.run(nullptr), nullptr);
+        char* accepted = editor.run(nullptr);
+        ASSERT_NE(accepted, nullptr);
+        if (line.empty()) heapRelease(accepted);  // stored nowhere: the caller's to release
     }
     void acceptAll(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) accept(line);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/heap.h"
 #include "tests/support/key_names.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
@@ -91,7 +92,8 @@ class RandomSession {
         if (hasInitial) initial = text(chance(5) ? 400 : 30);
         editor.setScript({});
         const int countBefore = editor.historyCount();
-        const char* line = editor.run(hasInitial ? initial.c_str() : nullptr);
+        char* line = editor.run(hasInitial ? initial.c_str() : nullptr);
+        if (line != nullptr && *line == '\0') heapRelease(line);  // an empty line is not stored
         if (failed) return;
         if (editor.exhausted()) return fail("the line ended without a key to end it");
         if (line != nullptr && lastState.len > 0) {
