@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Time of loading the library in regina (RxFuncAdd and the first call), with and
+without the conversion server. The server is stopped for the second half and started
+again at the end. Usage: conversion_load_bench.py <directory of libquorline.so> [runs]"""
+
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM = """call time 'R'
+call RxFuncAdd 'quorline', 'quorline', 'quorline'
+line = quorline()
+say time('E')
+"""
+BASELINE = """call time 'R'
+line = linein()
+say time('E')
+"""
+
+
+def server_running():
+    return subprocess.run(["cannastat"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def run(path, env, runs):
+    inside, wall = [], []
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    for _ in range(runs):
+        start = time.monotonic()
+        done = subprocess.run(["regina", path], input=b"x\n", stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, env=env, check=True)
+        wall.append(time.monotonic() - start)
+        inside.append(float(done.stdout.split()[-1]))
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) / runs
+    return sum(inside) / runs, sum(wall) / runs, cpu
+
+
+def main():
+    library_dir = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    env = dict(os.environ, LD_LIBRARY_PATH=library_dir, LANG="ja_JP.UTF-8",
+               LC_ALL="ja_JP.UTF-8")
+    with tempfile.TemporaryDirectory() as d:
+        program = os.path.join(d, "load.rexx")
+        baseline = os.path.join(d, "baseline.rexx")
+        with open(program, "w") as f:
+            f.write(PROGRAM)
+        with open(baseline, "w") as f:
+            f.write(BASELINE)
+        rows = [("regina alone (linein)", run(baseline, env, runs))]
+        if not server_running():
+            subprocess.run(["/usr/sbin/cannaserver", "-u", "canna"])
+            time.sleep(1)
+        rows.append(("RxFuncAdd + call, server", run(program, env, runs)))
+        subprocess.run(["cannakill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            rows.append(("RxFuncAdd + call, no server", run(program, env, runs)))
+        finally:
+            subprocess.run(["/usr/sbin/cannaserver", "-u", "canna"])
+    print(f"{'':30} {'in REXX (ms)':>13} {'process wall (ms)':>18} {'process CPU (ms)':>17}")
+    for name, (inside, wall, cpu) in rows:
+        print(f"{name:30} {inside * 1e3:13.2f} {wall * 1e3:18.2f} {cpu * 1e3:17.2f}")
+
+
+if __name__ == "__main__":
+    main()
