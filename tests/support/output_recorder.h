@@ -19,7 +19,12 @@ class OutputRecorder {
     void putchr(int byte);
     void backspace(int n);
     void sequence(const std::string& raw);
-    void clear() { recorded.clear(); }
+    void clear() {
+        recorded.clear();
+        ++clears;
+    }
+    // Counts the clears, so that a reader of the events can tell the record started anew.
+    unsigned generation() const { return clears; }
 
     const std::vector<OutputEvent>& events() const { return recorded; }
     std::size_t size() const { return recorded.size(); }
@@ -32,4 +37,5 @@ class OutputRecorder {
 
   private:
     std::vector<OutputEvent> recorded;
+    unsigned clears = 0;
 };

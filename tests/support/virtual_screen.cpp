@@ -56,8 +56,9 @@ void VirtualScreen::write(const std::string& bytes) {
 }
 
 void VirtualScreen::feed(const OutputRecorder& output) {
-    if (fedFrom != &output || fed > output.size()) fed = 0;
+    if (fedFrom != &output || fedGeneration != output.generation()) fed = 0;
     fedFrom = &output;
+    fedGeneration = output.generation();
     std::string pending;
     const auto& events = output.events();
     for (; fed < events.size(); ++fed) {

@@ -51,4 +51,5 @@ class VirtualScreen {
     int columnCount;
     std::size_t fed = 0;
     const OutputRecorder* fedFrom = nullptr;
+    unsigned fedGeneration = 0;
 };
