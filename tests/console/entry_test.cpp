@@ -1,0 +1,226 @@
+// The REXX entry function called in-process as Regina calls it, with the real terminal
+// layer reading keys from a pipe and writing to another.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <rexxsaa.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "entry/the_input.h"
+#include "platform/console.h"
+#include "tests/support/failing_heap.h"
+
+extern "C" RexxFunctionHandler quorline;
+
+namespace {
+
+class LibraryLoaded : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("QUORLINE_ESC_DELAY", "20", 1);
+        CannaInput::skipStartup();  // no conversion server in unit tests
+        ASSERT_EQ(libraryInitTerm(0), 1u);
+    }
+    void TearDown() override { EXPECT_EQ(libraryInitTerm(1), 1u); }
+};
+
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new LibraryLoaded);
+
+// One call of quorline with its keys already typed; the output is collected.
+class EntryCall : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(keys), 0);
+        ASSERT_EQ(pipe(screen), 0);
+        platform::keyboard().attach(keys[0]);
+        platform::attachOutput(screen[1]);
+        std::memset(buffer, '#', sizeof buffer);
+        result = {sizeof buffer, buffer};
+    }
+    void TearDown() override {
+        platform::keyboard().attach(-1);
+        platform::attachOutput(-1);
+        for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
+        if (result.strptr != buffer) RexxFreeMemory(result.strptr);
+    }
+
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void endInput() {
+        close(keys[1]);
+        keys[1] = -1;
+    }
+
+    APIRET call(std::initializer_list<const char*> arguments) {
+        RXSTRING argv[4] = {};
+        ULONG argc = 0;
+        for (const char* text : arguments) {
+            if (text) argv[argc] = {std::strlen(text), const_cast<char*>(text)};
+            ++argc;
+        }
+        return quorline("QUORLINE", argc, argv, "SESSION", &result);
+    }
+
+    std::string output() {
+        close(screen[1]);
+        screen[1] = -1;
+        std::string text;
+        char chunk[4096];
+        for (ssize_t n; (n = read(screen[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+        return text;
+    }
+
+    std::string returned() const { return std::string(result.strptr, result.strlength); }
+
+    int keys[2];
+    int screen[2];
+    char buffer[256];
+    RXSTRING result;
+};
+
+TEST_F(EntryCall, LineOf255BytesFillsTheInterpretersBuffer) {
+    const std::string line(255, 'x');
+    type(line + "\r");
+    ASSERT_EQ(call({"> "}), 0u);
+    EXPECT_EQ(result.strptr, buffer);
+    EXPECT_EQ(returned(), line);
+    EXPECT_EQ(result.strptr[255], 0);
+}
+
+TEST_F(EntryCall, LineOf256BytesComesInANewBlock) {
+    const std::string line = std::string(255, 'y') + "z";
+    type(line + "\r");
+    ASSERT_EQ(call({"> "}), 0u);
+    EXPECT_NE(result.strptr, buffer);
+    EXPECT_EQ(returned(), line);
+    EXPECT_EQ(result.strptr[256], 0);
+}
+
+TEST_F(EntryCall, PromptAndInitialTextAreShown) {
+    type("!\r");
+    ASSERT_EQ(call({"P> ", "init"}), 0u);
+    EXPECT_EQ(returned(), "init!");
+    const std::string shown = output();
+    EXPECT_NE(shown.find("P> init!"), std::string::npos) << shown;
+}
+
+TEST_F(EntryCall, OmittedArgumentsShowNothing) {
+    struct Case {
+        std::initializer_list<const char*> arguments;
+        const char* line;
+    };
+    for (const Case& c : {Case{{}, "k"}, Case{{nullptr, "abc"}, "abck"}, Case{{""}, "k"},
+                          Case{{nullptr, nullptr}, "k"}}) {
+        type("k\r");
+        ASSERT_EQ(call(c.arguments), 0u);
+        EXPECT_EQ(returned(), c.line);
+    }
+    const std::string shown = output();
+    EXPECT_EQ(shown.find('>'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("abck"), std::string::npos) << shown;
+}
+
+TEST_F(EntryCall, ArgumentIsTakenUpToItsLengthOrFirstZero) {
+    const char unterminated[] = {'a', 'b', 'c', 'X', 'X'};
+    const char withZero[] = "de\0f";
+    RXSTRING argv[2] = {{0, nullptr}, {3, const_cast<char*>(unterminated)}};
+    type("\r");
+    ASSERT_EQ(quorline("QUORLINE", 2, argv, "SESSION", &result), 0u);
+    EXPECT_EQ(returned(), "abc");
+    argv[1] = {4, const_cast<char*>(withZero)};
+    type("\r");
+    ASSERT_EQ(quorline("QUORLINE", 2, argv, "SESSION", &result), 0u);
+    EXPECT_EQ(returned(), "de");
+}
+
+TEST_F(EntryCall, EscapeAndEmptyLineReturnEmptyString) {
+    for (const char* keysTyped : {"abc\x1b", "\r"}) {
+        const std::size_t blocks = heapBlocksInUse();
+        type(keysTyped);
+        ASSERT_EQ(call({"> "}), 0u);
+        EXPECT_EQ(result.strlength, 0u);
+        EXPECT_EQ(result.strptr[0], 0);
+        EXPECT_EQ(heapBlocksInUse(), blocks) << "nothing kept for " << keysTyped;
+    }
+    EXPECT_NE(output().find("> abc\n"), std::string::npos) << "a cancelled line ends the row";
+}
+
+TEST_F(EntryCall, HistoryCarriesOverToTheNextCall) {
+    type("remembered\r");
+    ASSERT_EQ(call({"> "}), 0u);
+    type("\x1b[A\r");
+    ASSERT_EQ(call({"> "}), 0u);
+    EXPECT_EQ(returned(), "remembered");
+}
+
+TEST_F(EntryCall, EndOfInputFailsTheCall) {
+    type("partial");
+    endInput();
+    const std::size_t blocks = heapBlocksInUse();
+    EXPECT_NE(call({"> "}), 0u);
+    EXPECT_EQ(result.strlength, 0u);
+    EXPECT_EQ(heapBlocksInUse(), blocks);
+    EXPECT_NE(output().find("> partial\n"), std::string::npos);
+}
+
+// Any heap request may fail: the call then returns the empty string or fails with a
+// code, and never throws or leaks.
+TEST_F(EntryCall, OutOfMemoryAtAnyPointFailsCleanly) {
+    bool sawFailure = false;
+    for (int successes = 0; successes < 12; ++successes) {
+        const std::size_t blocks = heapBlocksInUse();
+        type("line\r");
+        armHeapFailure(successes);
+        const APIRET rc = call({"> "});
+        const bool failed = heapFailureArmed() == false;
+        disarmHeapFailure();
+        if (rc != 0) {
+            sawFailure = true;
+            EXPECT_EQ(result.strlength, 0u);
+            EXPECT_EQ(heapBlocksInUse(), blocks) << successes;
+        } else if (result.strlength == 0) {
+            EXPECT_TRUE(failed);  // no edit buffer: only the prompt was written
+        } else {
+            EXPECT_EQ(returned(), "line");
+        }
+        // A line left unread (no buffer) is read by the next call instead.
+    }
+    EXPECT_TRUE(sawFailure) << "a history entry that cannot be had fails the call";
+}
+
+volatile std::sig_atomic_t signalSeen = 0;
+void noteSignal(int sig) {
+    signalSeen = sig;
+}
+
+TEST_F(EntryCall, SignalWhileReadingFailsCallAndReachesHostHandler) {
+    struct sigaction host {};
+    host.sa_handler = noteSignal;
+    struct sigaction old {};
+    sigaction(SIGTERM, &host, &old);
+    signalSeen = 0;
+
+    const pthread_t reader = pthread_self();
+    std::thread sender([this, reader] {
+        // The prompt reaches the screen when the key is awaited, inside the session.
+        std::string seen;
+        char c;
+        while (seen.find("> ") == std::string::npos && read(screen[0], &c, 1) == 1) seen += c;
+        pthread_kill(reader, SIGTERM);
+    });
+    const APIRET rc = call({"> "});
+    sender.join();
+    sigaction(SIGTERM, &old, nullptr);
+
+    EXPECT_NE(rc, 0u);
+    EXPECT_EQ(result.strlength, 0u);
+    EXPECT_EQ(signalSeen, SIGTERM) << "the host's handler runs after the session";
+}
+
+}  // namespace
