@@ -1,7 +1,6 @@
 // The REXX external function: reads one edited line and returns it as the result.
 #include <rexxsaa.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -44,8 +43,7 @@ void setEmpty(PRXSTRING result) {
 
 APIRET copyResult(const char* line, int length, PRXSTRING result) {
     const ULONG n = static_cast<ULONG>(length);
-    const ULONG room = result->strptr ? std::min(result->strlength, resultBufferSize) : 0;
-    if (n + 1 > room) {
+    if (result->strptr == nullptr || n + 1 > resultBufferSize) {
         void* block = nullptr;
         const APIRET rc = DosAllocMem(&block, static_cast<std::uint32_t>(n + 1),
                                       PAG_COMMIT | PAG_READ | PAG_WRITE);

@@ -64,7 +64,14 @@ class EntryCall : public ::testing::Test {
             if (text) argv[argc] = {std::strlen(text), const_cast<char*>(text)};
             ++argc;
         }
-        return quorline("QUORLINE", argc, argv, "SESSION", &result);
+        return quorline("QUORLINE", argc, argv, "SESSION", &fresh());
+    }
+
+    // The interpreter hands every call its 256-byte buffer.
+    RXSTRING& fresh() {
+        if (result.strptr != buffer) RexxFreeMemory(result.strptr);
+        result = {sizeof buffer, buffer};
+        return result;
     }
 
     std::string output() {
@@ -131,11 +138,11 @@ TEST_F(EntryCall, ArgumentIsTakenUpToItsLengthOrFirstZero) {
     const char withZero[] = "de\0f";
     RXSTRING argv[2] = {{0, nullptr}, {3, const_cast<char*>(unterminated)}};
     type("\r");
-    ASSERT_EQ(quorline("QUORLINE", 2, argv, "SESSION", &result), 0u);
+    ASSERT_EQ(quorline("QUORLINE", 2, argv, "SESSION", &fresh()), 0u);
     EXPECT_EQ(returned(), "abc");
     argv[1] = {4, const_cast<char*>(withZero)};
     type("\r");
-    ASSERT_EQ(quorline("QUORLINE", 2, argv, "SESSION", &result), 0u);
+    ASSERT_EQ(quorline("QUORLINE", 2, argv, "SESSION", &fresh()), 0u);
     EXPECT_EQ(returned(), "de");
 }
 
