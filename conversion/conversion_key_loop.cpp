@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "common/char_class.h"
 #include "conversion/canna_input.h"
 #include "conversion/euc_text.h"
@@ -34,9 +32,7 @@ KeyCode CannaInput::getkey() {
 
     for (;;) {
         key = rawGetkey();
-        if (key > lastTableKey) {
-            return commitBefore(key);
-        }
+        if (key > lastTableKey) return commitBefore(key);
         if (key > 127 && key <= lastSingleByteKey) {
             // Committed first, so that no preedit stays on screen while it is inserted.
             if (preeditWidth > 0 && queueableByte(key)) return commitBefore(key);
@@ -64,18 +60,23 @@ KeyCode CannaInput::getkey() {
             erasePreedit();
             continue;
         }
-        copyWholeEuc(echoCopy, sizeof echoCopy, reinterpret_cast<const char*>(status.echoStr),
-                     status.length);
-        eucOutput = 1;
-        preeditPrintf("|%s|", echoCopy);
-        eucOutput = 0;
-        const int guide = showGuideLine(&status, modeString);
-        if (guide <= 0 && guideShown) {
-            showMode(modeString);
-            guideShown = false;
-        } else {
-            guideShown = true;
-        }
+        showEcho(status, echoCopy, &guideShown);
+    }
+}
+
+// Shows the echo as the preedit, and the guide line, or every second time the mode.
+void CannaInput::showEcho(const jrKanjiStatus& status, char* echoCopy, bool* guideShown) {
+    copyWholeEuc(echoCopy, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
+                 status.length);
+    eucOutput = 1;
+    preeditPrintf("|%s|", echoCopy);
+    eucOutput = 0;
+    const int guide = showGuideLine(&status, modeString);
+    if (guide <= 0 && *guideShown) {
+        showMode(modeString);
+        *guideShown = false;
+    } else {
+        *guideShown = true;
     }
 }
 
