@@ -1,0 +1,186 @@
+// The keyboard's decoding chain on any byte stream: escape sequences, the erase byte and
+// the terminal's codeset become the key bytes the PC keyboard delivered, and those must
+// assemble into valid KeyCodes. Well-formed sequences the decoder does not know give no
+// text at all, and every plain byte after a whole sequence still arrives.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "common/char_class.h"
+#include "console/key_assembly.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/input_transcoder.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_sequences.h"
+
+namespace {
+
+bool isSjisTrail(int b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// The keyboard's side of the decoder, as TerminalKeyboard does it: text through the
+// codeset's transcoder, a key without a character as 0 and its scan code. It also keeps
+// what the decoder itself gave, for the checks on sequences.
+class KeyBytes : public platform::KeySink {
+  public:
+    explicit KeyBytes(const platform::Codeset& codeset) : transcoder(codeset) {}
+
+    void text(unsigned char byte) override {
+        ++texts;
+        lastText = byte;
+        std::string converted;
+        transcoder.feed(byte, converted);
+        for (char c : converted) keys.push_back(static_cast<unsigned char>(c));
+        if (!converted.empty()) expected.push_back(keyOf(converted));
+    }
+    void extended(int scanCode) override {
+        ++extendeds;
+        FUZZ_CHECK(scanCode >= 1 && scanCode <= 255, "scan code %d", scanCode);
+        transcoder.reset();
+        keys.push_back(0);
+        keys.push_back(static_cast<unsigned char>(scanCode));
+        expected.push_back(extendedKey(scanCode));
+    }
+    void cursorReport(int, int) override { ++reports; }
+
+    // The keys as readKey assembles them must be the characters and keys given, each in
+    // one of the keyboard's three forms.
+    void checkKeys() {
+        std::size_t taken = 0;
+        for (KeyCode want : expected) {
+            FUZZ_CHECK(!keys.empty(), "key bytes ran out before key %zu", taken);
+            const KeyCode got = assembleKey([this] {
+                FUZZ_CHECK(!keys.empty(), "a key cut in half");
+                const int byte = keys.front();
+                keys.pop_front();
+                return byte;
+            });
+            FUZZ_CHECK(got == want, "key %zu assembled as %#x, given as %#x", taken, got, want);
+            checkForm(got);
+            ++taken;
+        }
+        FUZZ_CHECK(keys.empty(), "%zu key bytes left over", keys.size());
+        expected.clear();
+    }
+
+    int texts = 0, extendeds = 0, reports = 0;
+    unsigned char lastText = 0;
+
+  private:
+    static KeyCode keyOf(const std::string& converted) {
+        const auto first = static_cast<unsigned char>(converted[0]);
+        if (converted.size() == 1) return first;
+        FUZZ_CHECK(converted.size() == 2, "a character of %zu bytes", converted.size());
+        return first * 256 + static_cast<unsigned char>(converted[1]);
+    }
+    static void checkForm(KeyCode key) {
+        if (key < 256) {
+            FUZZ_CHECK(key >= 1 && !isSjisLeadByte(key), "single byte key %#x", key);
+        } else if (key < 512) {
+            FUZZ_CHECK(key > 256, "extended key without a scan code");
+        } else {
+            FUZZ_CHECK(isSjisLeadByte(key >> 8) && isSjisTrail(key & 0xFF) && key <= 0xFFFF,
+                       "double-byte key %#x", key);
+        }
+    }
+
+    platform::InputTranscoder transcoder;
+    std::deque<int> keys;
+    std::vector<KeyCode> expected;
+};
+
+const char* const codesets[] = {"SJIS", "UTF-8", "eucJP"};
+
+// A well-formed sequence: ESC [ parameters intermediates final, ESC O final, or the
+// Linux console's ESC [ [ final.
+std::string sequence(FuzzedDataProvider& in, bool* ss3) {
+    std::string s = "\33";
+    const int kind = in.ConsumeIntegralInRange(0, 9);
+    *ss3 = kind == 0;
+    if (*ss3) {
+        s += 'O';
+        s += static_cast<char>(in.ConsumeIntegralInRange(0x40, 0x7E));
+        return s;
+    }
+    s += '[';
+    if (kind == 1) {
+        s += '[';
+        s += static_cast<char>(in.ConsumeIntegralInRange(0x40, 0x7E));
+        return s;
+    }
+    const int params = in.ConsumeIntegralInRange(0, 12);
+    for (int i = 0; i < params; ++i) s += static_cast<char>(in.ConsumeIntegralInRange(0x30, 0x3F));
+    const int intermediates = in.ConsumeIntegralInRange(0, 2);
+    for (int i = 0; i < intermediates; ++i)
+        s += static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x2F));
+    int final = in.ConsumeIntegralInRange(0x40, 0x7E);
+    if (final == '[' && s.size() == 2) final = 'A';  // that would be the Linux form
+    s += static_cast<char>(final);
+    return s;
+}
+
+// Feeds one whole sequence to an idle decoder: it gives no text byte but keypad text,
+// at most one key, and leaves the decoder idle.
+void playSequence(platform::KeyDecoder& decoder, KeyBytes& sink, FuzzedDataProvider& in) {
+    bool ss3 = false;
+    const std::string s = sequence(in, &ss3);
+    const int texts = sink.texts, extendeds = sink.extendeds, reports = sink.reports;
+    for (char c : s) decoder.feed(static_cast<unsigned char>(c));
+    const int newTexts = sink.texts - texts;
+    const int keys = newTexts + sink.extendeds - extendeds + sink.reports - reports;
+    FUZZ_CHECK(keys <= 1, "%d keys from one sequence", keys);
+    if (newTexts == 1) {
+        const int final = static_cast<unsigned char>(s.back());
+        FUZZ_CHECK(ss3 && sink.lastText == platform::keys::keypadText(final),
+                   "byte %#x of a sequence reached the line", sink.lastText);
+    }
+    FUZZ_CHECK(newTexts == 0 || ss3, "text from a CSI sequence");
+    FUZZ_CHECK(decoder.idle(), "decoder still inside after a whole sequence");
+}
+
+// A plain byte to an idle decoder arrives as itself (the erase byte as 8).
+void playPlainByte(platform::KeyDecoder& decoder, KeyBytes& sink, unsigned char byte,
+                   int eraseByte) {
+    if (byte == 0x1B) return;
+    const int texts = sink.texts;
+    decoder.feed(byte);
+    FUZZ_CHECK(sink.texts == texts + 1, "plain byte %#x lost", byte);
+    FUZZ_CHECK(sink.lastText == (byte == eraseByte ? 8 : byte), "plain byte %#x changed", byte);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    const auto codeset = platform::codesetNamed(codesets[in.ConsumeIntegralInRange(0, 2)]);
+    const int eraseByte = in.ConsumeBool() ? 0x7F : 8;
+    const bool structured = in.ConsumeBool();
+    KeyBytes sink(codeset);
+    platform::KeyDecoder decoder(sink);
+    decoder.setEraseByte(eraseByte);
+
+    while (in.remaining_bytes() > 0) {
+        const int op = in.ConsumeIntegralInRange(0, structured ? 9 : 39);
+        if (op == 0) {
+            decoder.expire();  // no byte came in time
+        } else if (op == 1) {
+            decoder.expectCursorReport(in.ConsumeBool());
+        } else if (structured && op <= 4) {
+            if (!decoder.idle()) decoder.expire();
+            playSequence(decoder, sink, in);
+        } else if (structured) {
+            if (!decoder.idle()) decoder.expire();
+            playPlainByte(decoder, sink, in.ConsumeIntegral<uint8_t>(), eraseByte);
+        } else {
+            decoder.feed(in.ConsumeIntegral<uint8_t>());
+        }
+    }
+    decoder.expire();
+    sink.checkKeys();
+    return 0;
+}
