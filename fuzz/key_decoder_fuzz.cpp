@@ -143,12 +143,17 @@ void playSequence(platform::KeyDecoder& decoder, KeyBytes& sink, FuzzedDataProvi
     FUZZ_CHECK(decoder.idle(), "decoder still inside after a whole sequence");
 }
 
-// A plain byte to an idle decoder arrives as itself (the erase byte as 8).
+// A plain byte to an idle decoder arrives as itself (the erase byte as 8); a zero byte,
+// Ctrl-@, is the key without a character it was on the PC.
 void playPlainByte(platform::KeyDecoder& decoder, KeyBytes& sink, unsigned char byte,
                    int eraseByte) {
     if (byte == 0x1B) return;
-    const int texts = sink.texts;
+    const int texts = sink.texts, extendeds = sink.extendeds;
     decoder.feed(byte);
+    if (byte == 0) {
+        FUZZ_CHECK(sink.texts == texts && sink.extendeds == extendeds + 1, "Ctrl-@ not a key");
+        return;
+    }
     FUZZ_CHECK(sink.texts == texts + 1, "plain byte %#x lost", byte);
     FUZZ_CHECK(sink.lastText == (byte == eraseByte ? 8 : byte), "plain byte %#x changed", byte);
 }

@@ -6,6 +6,9 @@ namespace platform {
 
 namespace {
 constexpr unsigned char esc = 0x1B;
+// Ctrl-@ (Ctrl-Space) sends a zero byte, which the keyboard's readers take as the start of
+// a key without a character; the PC reported it as such a key, with scan code 3.
+constexpr int ctrlAtScanCode = 0x03;
 constexpr int paramLimit = 100000;  // keeps an endless digit run from overflowing
 }  // namespace
 
@@ -14,6 +17,8 @@ void KeyDecoder::feed(unsigned char byte) {
         case State::ground:
             if (byte == esc)
                 state = State::escape;
+            else if (byte == 0)
+                sink.extended(ctrlAtScanCode);
             else
                 sink.text(byte == eraseByte ? 8 : byte);
             return;

@@ -117,6 +117,13 @@ TEST(KeyDecoder, EscWithTimeOutOrBeforeOtherBytes) {
     EXPECT_EQ(decode("\33["), std::vector<int>{});  // cut short: dropped
 }
 
+// A zero byte alone would make the keyboard take the next key's byte as a scan code.
+TEST(KeyDecoder, ZeroByteIsCtrlAtKey) {
+    EXPECT_EQ(decode(std::string("\0a", 2)), (std::vector<int>{0, 3, 'a'}));
+    EXPECT_EQ(decode(std::string("\0\0", 2)), (std::vector<int>{0, 3, 0, 3}));
+    EXPECT_EQ(decode(std::string("\33\0", 2)), (std::vector<int>{27, 0, 3}));
+}
+
 TEST(KeyDecoder, EraseCharacterBecomesBackspace) {
     Recorder recorder;
     KeyDecoder decoder(recorder);
