@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int statusBufferSize = 512;
-
 // A text cut by the buffer may end inside a character; drop the incomplete one.
 void cutAtCharacter(char* text, int length) {
     int end = 0;
@@ -39,8 +37,11 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
     va_end(arguments);
     if (wanted < 0) text[0] = 0;
     if (wanted >= statusBufferSize) cutAtCharacter(text, statusBufferSize - 1);
-    const int width = eucToSjis(text, text);
+    statusWidth = eucToSjis(text, shownStatus);
+    showStatus();
+}
 
+void TtyCannaInput0::showStatus() {
     // Rewrite the rest of the line (at least one full row and one more column, so a line
     // on the bottom row scrolls up and frees the status row), then come back.
     int i = pos;
@@ -59,10 +60,17 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
 
     platform::ConsoleStream& out = platform::standardOutput();
     putRowSequence("\33[s\33[%dH", statusRow);
-    for (int k = 0; k < width; ++k) out.putText(text[k] & 0xFF);
+    for (int k = 0; k < statusWidth; ++k) out.putText(shownStatus[k] & 0xFF);
     out.putSequence("\33[K\33[u");
-    statusWidth = width;
     out.flush();
+}
+
+// A terminal that grows may keep the old bottom row where it was or pull rows back from
+// its history over it; the old row is left alone rather than risk erasing the line.
+void TtyCannaInput0::resizeScreen(int columns, int rows) {
+    const bool moved = columns != this->columns || rows != statusRow;
+    setScreenSize(columns, rows);
+    if (moved && statusWidth > 0) showStatus();
 }
 
 void TtyCannaInput0::statusClear() {

@@ -12,6 +12,19 @@ class TtyCannaInput0 : public CannaInput {
     void backspace(int n) override;
     void statusPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void statusClear() override;
+
+    // The terminal now has this size: a status line that is shown moves to the new
+    // bottom row.
+    void resizeScreen(int columns, int rows);
+
+  private:
+    static constexpr int statusBufferSize = 512;  // formatted text and its zero
+
+    void showStatus();
+
+    // The Shift_JIS text last shown on the status line (statusWidth bytes), kept so a
+    // resize can show it again.
+    char shownStatus[statusBufferSize];
 };
 
 // Reads the keyboard and ends each line with a line feed.

@@ -60,7 +60,7 @@ APIRET readOneLine(const char* prompt, const char* initial, PRXSTRING result) {
     TtyCannaInputR& input = theInput();
     platform::TerminalSession session;
     input.setScreenSize(session.columns(), session.rows());
-    session.onResize([&input](int columns, int rows) { input.setScreenSize(columns, rows); });
+    session.onResize([&input](int columns, int rows) { input.resizeScreen(columns, rows); });
     if (prompt != nullptr) platform::standardOutput().writeText(prompt);
 
     char* line = input.readLine(initial);

@@ -153,6 +153,34 @@ TEST_F(ConsoleOutput, ScreenSizeMovesStatusRowAndWidensRewrite) {
     EXPECT_EQ(recording().bytes, "\33[s\33[40H\33[K\33[u");
 }
 
+TEST_F(ConsoleOutput, ResizeShowsTheStatusTextAgainOnTheNewBottomRow) {
+    editor->setLine("abcd", 2);
+    editor->statusPrintf("%s", "\xA4\xA2");  // EUC-JP hiragana a
+    recording().clear();
+    editor->resizeScreen(90, 30);
+    EXPECT_EQ(recording().bytes,
+              "cd" + spaces(89) + backs(91) + "\33[s\33[30H\x82\xA0" + eraseAndBack);
+    EXPECT_EQ(recording().events.back(), 'F') << "on the screen before the wait goes on";
+    EXPECT_EQ(editor->shownWidth(), 2);
+    recording().clear();
+    editor->statusClear();
+    EXPECT_EQ(recording().bytes, "\33[s\33[30H\33[K\33[u");
+}
+
+TEST_F(ConsoleOutput, ResizeWritesNothingWithoutStatusTextOrChange) {
+    editor->resizeScreen(90, 30);
+    EXPECT_EQ(recording().bytes, "");
+    editor->statusPrintf("%s", "m");
+    editor->statusClear();
+    recording().clear();
+    editor->resizeScreen(100, 40);
+    EXPECT_EQ(recording().bytes, "") << "a cleared status line stays cleared";
+    editor->statusPrintf("%s", "m");
+    recording().clear();
+    editor->resizeScreen(100, 40);
+    EXPECT_EQ(recording().bytes, "") << "the same size";
+}
+
 // The buffer holds 511 bytes of text; a text cut there must not end in half a character.
 TEST_F(ConsoleOutput, OverlongStatusTextIsCutAtCharacterBoundary) {
     std::string euc = "ab";
