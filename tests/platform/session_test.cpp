@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -184,6 +185,34 @@ TEST_F(PseudoTerminal, OutputIsOnTheScreenBeforeTheWaitAndTranslated) {
     });
     EXPECT_EQ(platform::keyboard().readByte(), 'k');
     terminal.join();
+}
+
+TEST_F(PseudoTerminal, ResizeReachesTheHandlerWithTheNewSizeAndItsOutputIsWritten) {
+    platform::TerminalSession session;
+    screenBytes();  // the cursor query
+    int columns = 0, rows = 0;
+    session.onResize([&](int c, int r) {
+        columns = c, rows = r;
+        platform::standardOutput().putSequence("\33[s\33[31H\33[K\33[u");
+    });
+    winsize size{};
+    size.ws_col = 90;
+    size.ws_row = 31;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    raise(SIGWINCH);  // the kernel signals only the terminal's foreground group
+    std::thread terminal([&] {
+        std::string shown;
+        for (int i = 0; i < 100 && shown.find("\33[31H\33[K") == std::string::npos; ++i)
+            shown += screenBytes(10);
+        EXPECT_NE(shown.find("\33[31H\33[K"), std::string::npos) << shown;
+        type("k");
+    });
+    EXPECT_EQ(platform::keyboard().readByte(), 'k');
+    terminal.join();
+    EXPECT_EQ(columns, 90);
+    EXPECT_EQ(rows, 31);
+    EXPECT_EQ(session.columns(), 90);
+    EXPECT_EQ(session.rows(), 31);
 }
 
 TEST(RawModes, FromCookedModes) {
