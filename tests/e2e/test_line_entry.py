@@ -1,7 +1,5 @@
-"""quorline in regina on a real terminal: typing, keys, results, history, signals."""
+"""quorline in regina on a real terminal: typing, keys, results, history."""
 
-import os
-import signal
 import unittest
 
 from quorline_e2e import SessionTest, rexx_string, run_piped
@@ -151,18 +149,6 @@ class Typing(SessionTest):
         s.send(b"\r")
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), [b"S" + line + b"E"])
-
-    def test_terminal_restored_after_signal_while_reading(self):
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                s = self.session(lang=self.lang, calls=["quorline('> ')"])
-                s.wait_for("> ")
-                s.send(b"abc")
-                s.wait_for("> abc")
-                s.signal(sig)
-                self.assertNotEqual(s.wait_exit(), 0)
-                self.assertEqual(s.stty_after(), s.stty_before())
-                self.assertEqual(s.results(), [None] if s.failures() else [])
 
 
 class TypingShiftJis(Typing):

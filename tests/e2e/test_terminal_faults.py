@@ -1,0 +1,150 @@
+"""The terminal misbehaving under a line being read: signals from outside, a terminal
+that hangs up or never answers the cursor position report, input that ends."""
+
+import os
+import shlex
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from pty_driver import PtyProgram
+from quorline_e2e import REGINA, SessionTest, program_environment, write_program
+
+# A loop with no way out but the end of its input (or a failed call).
+READ_FOR_EVER = """signal on syntax name failed
+do forever
+    call record quorline('> ')
+end
+failed:
+    call record_failure rc
+    exit 3
+"""
+
+# HALT, which Regina raises for the signals it catches, ends the program its own way.
+# The failed call would raise SYNTAX too; HALT comes first.
+HALT_HANDLED = """signal on halt name halted
+signal on syntax name failed
+call record quorline('> ')
+exit 0
+halted:
+    call record_failure 'HALT'
+    exit 4
+failed:
+    call record_failure rc
+    exit 3
+"""
+
+
+class Signals(SessionTest):
+    # signal, whether Regina turns it into HALT (else the default action ends it)
+    CASES = [(signal.SIGTERM, True), (signal.SIGINT, True), (signal.SIGHUP, True),
+             (signal.SIGQUIT, False)]
+
+    def check_signal(self, sig, script):
+        s = self.session(script=script)
+        s.wait_for("> ")
+        s.send(b"abc")
+        s.wait_for("> abc")
+        s.signal(sig)
+        rc = s.wait_exit()
+        self.assertEqual(s.stty_after(), s.stty_before(), "terminal modes as they were")
+        s.send(b"typed after\r")  # echoed by the restored terminal: cooked again
+        s.wait_for("typed after")
+        return s, rc
+
+    def test_signal_while_reading_restores_the_terminal_and_stops_the_program(self):
+        for sig, halts in self.CASES:
+            with self.subTest(signal=sig.name):
+                s, rc = self.check_signal(sig, READ_FOR_EVER)
+                self.assertEqual(s.results(), [], "the program stopped inside the call")
+                if halts:
+                    self.assertEqual(rc, 256 - 4, "Regina's HALT: error 4")
+                    s.wait_for("Error 4 running")
+                else:
+                    self.assertEqual(rc, 128 + sig)
+                self.assertEqual(s.row(0), "> abc", "the line stays and its row ends")
+
+    def test_halt_handler_of_the_program_runs(self):
+        for sig, halts in self.CASES:
+            if not halts:
+                continue
+            with self.subTest(signal=sig.name):
+                s, rc = self.check_signal(sig, HALT_HANDLED)
+                self.assertEqual(rc, 4)
+                self.assertEqual(s.failures(), ["HALT"])
+
+
+class CursorReport(unittest.TestCase):
+    """A terminal that answers the position query late or never."""
+
+    def program(self, **kwargs):
+        p = PtyProgram(**kwargs)
+        self.addCleanup(p.close)
+        return p
+
+    def test_no_answer_loses_no_key_and_does_not_wait_again(self):
+        p = self.program(calls=["quorline('> ')", "quorline('2> ')"])
+        p.send(b"ab")  # typed before the question is even asked
+        asked = p.expect(b"\33[6n")
+        p.send(b"c\r")
+        started = time.monotonic()
+        p.expect(b"2> ", asked)
+        p.send(b"de\r")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(p.results(), [b"abc", b"de"])
+        self.assertEqual(p.output.count(b"\33[6n"), 1, "one unanswered question is enough")
+        self.assertLess(time.monotonic() - started, 5.0)
+
+    def test_late_answer_after_typed_keys_is_swallowed(self):
+        p = self.program(calls=["quorline('> ')"])
+        p.expect(b"\33[6n")
+        p.send(b"x")
+        time.sleep(0.3)  # well past the wait for the answer
+        p.send(b"\33[1;3Ry\r")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(p.results(), [b"xy"])
+
+    def test_answer_behind_typed_ahead_keys_keeps_them(self):
+        p = self.program(calls=["quorline('> ')"])
+        p.expect(b"\33[6n")
+        p.send(b"ab\33[1;1Rc\r")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(p.results(), [b"abc"])
+
+
+class EndOfInput(unittest.TestCase):
+    def test_terminal_hang_up_stops_a_reading_loop(self):
+        # With its SIGHUP the program halts; without, its reads end and the call fails.
+        for controlling, outcome in ((True, []), (False, [None])):
+            with self.subTest(controlling=controlling):
+                p = PtyProgram(script=READ_FOR_EVER, controlling=controlling)
+                self.addCleanup(p.close)
+                p.expect(b"> ")
+                p.send(b"one\r")
+                p.wait_results(1)
+                p.expect(b"> ", p.output.index(b"one"))
+                p.hang_up()
+                self.assertNotEqual(p.wait_exit(), 0)
+                self.assertEqual(p.results(), [b"one"] + outcome)
+                if outcome:
+                    self.assertEqual(p.failures(), [40])
+
+    def test_shell_pipeline_returns_the_line(self):
+        directory = tempfile.mkdtemp(prefix="quorline-pipe-")
+        program = write_program(directory, ["quorline()", "quorline()"], None)
+        environment = dict(os.environ)
+        environment.update(program_environment("ja_JP.UTF-8", directory, None))
+        done = subprocess.run(
+            ["sh", "-c", f"printf 'abc\\n' | {REGINA} {shlex.quote(program)}"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment, timeout=15)
+        with open(os.path.join(directory, "results")) as f:
+            lines = f.read().split("\n")
+        self.assertEqual(lines[0], "R " + b"abc".hex().upper())
+        self.assertEqual(lines[1], "F 40", "the second call meets the end of the pipe")
+        self.assertEqual(done.returncode, 3)
+
+
+if __name__ == "__main__":
+    unittest.main()
