@@ -1,0 +1,288 @@
+// The conversion key loop, with the console's status line, against a conversion library
+// that answers every call with whatever the input says: commits, echoes, mode texts and
+// guide lines of any bytes and of lengths up to and past every buffer, results that
+// disagree with what was written. Lines are read one after another; before every key
+// read the edit buffer keeps its invariants and a terminal emulator shows the line, with
+// the preedit at the cursor and nothing on the status row past what was last shown there.
+#include <canna/jrkanji.h>
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/char_class.h"
+#include "common/heap.h"
+#include "console/tty_canna_input.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/console.h"
+#include "tests/support/output_recorder.h"
+#include "tests/support/recording_editor.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/virtual_screen.h"
+
+namespace {
+
+constexpr int screenColumns = 2048;
+constexpr int screenRows = 25;
+// With a commit, a preedit and the status line's rewrite behind it, still on row 0.
+constexpr int longestLine = 1200;
+
+// Everything the console classes write, as the editor's events: text, backspaces and the
+// status line's own sequences.
+OutputRecorder& written() {
+    static OutputRecorder recorder;
+    return recorder;
+}
+
+class RecordedStream : public platform::ConsoleStream {
+  public:
+    void putText(int byte) override { written().putchr(byte & 0xFF); }
+    void putBackspaces(int n) override { written().backspace(n); }
+    void putLineFeed() override { written().sequence("\n"); }
+    void putSequence(const char* seq) override { written().sequence(seq); }
+    void writeText(const char* text) override {
+        for (; *text; ++text) written().putchr(static_cast<unsigned char>(*text));
+    }
+    void flush() override {}
+    void setLineBuffered(std::size_t) override {}
+};
+
+struct OutOfInput {};
+
+// One answer of the library, kept alive until the next call: the status record points
+// into it. Each text has a block of exactly its own size, so a read past the length the
+// record gives is caught.
+struct Answer {
+    std::vector<unsigned char> echo, mode, guide;
+    std::unique_ptr<unsigned char[]> echoBlock, modeBlock, guideBlock;
+};
+
+unsigned char* blockOf(const std::vector<unsigned char>& bytes,
+                       std::unique_ptr<unsigned char[]>& block) {
+    block.reset(new unsigned char[bytes.size() + 1]);
+    std::memcpy(block.get(), bytes.data(), bytes.size());
+    return block.get();
+}
+
+class FakeLibrary {
+  public:
+    explicit FakeLibrary(FuzzedDataProvider& in) : in(in) { current = this; }
+    ~FakeLibrary() { current = nullptr; }
+
+    static int onString(int, int code, char* buffer, int size, jrKanjiStatus* status) {
+        return current->answer(code, reinterpret_cast<unsigned char*>(buffer), size, status);
+    }
+    static int onControl(int, int request, char* argument) {
+        if (request != KC_KAKUTEI) return 0;
+        auto* record = reinterpret_cast<jrKanjiStatusWithValue*>(argument);
+        record->val = current->answer(-1, record->buffer, record->bytes_buffer, record->ks);
+        return 0;
+    }
+
+  private:
+    std::vector<unsigned char> bytes(std::size_t most) {
+        const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, most);
+        std::vector<unsigned char> b = in.ConsumeBytes<unsigned char>(n);
+        return b;
+    }
+    std::size_t someLength() {
+        switch (in.ConsumeIntegralInRange(0, 3)) {
+            case 0:
+                return 600;  // past every buffer
+            case 1:
+                return 300;
+            default:
+                return 24;
+        }
+    }
+
+    int answer(int code, unsigned char* buffer, int size, jrKanjiStatus* status) {
+        if (in.remaining_bytes() == 0) throw OutOfInput();
+        *status = jrKanjiStatus{};
+        answerShown = Answer{};
+        int result = 0;
+        const int kind = in.ConsumeIntegralInRange(0, 9);
+        if (kind <= 3 && code >= 0) {
+            // Direct mode: the key comes back as committed text.
+            buffer[0] = static_cast<unsigned char>(code);
+            result = 1;
+        } else if (kind <= 6) {
+            const std::vector<unsigned char> commit = bytes(someLength());
+            const int n = std::min<int>(static_cast<int>(commit.size()), size);
+            std::memcpy(buffer, commit.data(), n);
+            std::memset(buffer + n, 'x', size - n);  // a result past the text reads this
+            result = in.ConsumeIntegralInRange(0, 5) == 0 ? in.ConsumeIntegralInRange(-3, 2 * size)
+                                                          : static_cast<int>(commit.size());
+        } else {
+            result = in.ConsumeIntegralInRange(0, 5) == 0 ? in.ConsumeIntegralInRange(-3, 0) : 0;
+        }
+        if (in.ConsumeBool()) {
+            answerShown.echo = bytes(someLength());
+            status->echoStr = blockOf(answerShown.echo, answerShown.echoBlock);
+            status->length = static_cast<int>(answerShown.echo.size());
+            status->revPos = in.ConsumeIntegral<int>();
+            status->revLen = in.ConsumeIntegral<int>();
+        }
+        if (in.ConsumeIntegralInRange(0, 3) == 0) {
+            status->info |= KanjiModeInfo;
+            answerShown.mode = bytes(in.ConsumeBool() ? 8 : 40);
+            answerShown.mode.push_back(0);
+            status->mode = blockOf(answerShown.mode, answerShown.modeBlock);
+        }
+        if (in.ConsumeIntegralInRange(0, 3) == 0) {
+            answerShown.guide = bytes(someLength() * 2);
+            status->info |= KanjiGLineInfo;
+            status->gline.line = blockOf(answerShown.guide, answerShown.guideBlock);
+            status->gline.length = static_cast<int>(answerShown.guide.size());
+            status->gline.revPos = in.ConsumeIntegral<int>();
+            status->gline.revLen = in.ConsumeIntegral<int>();
+        }
+        return result;
+    }
+
+    static FakeLibrary* current;
+    FuzzedDataProvider& in;
+    Answer answerShown;
+};
+
+FakeLibrary* FakeLibrary::current = nullptr;
+
+bool validKey(KeyCode key) {
+    if (key >= 1 && key <= 255) return true;
+    if (key > 256 && key < 512) return true;
+    return key <= 0xFFFF && isSjisLeadByte(key >> 8);
+}
+
+// The keyboard's keys: bytes that are no lead byte, keys without a character, and
+// double-byte characters.
+KeyCode typedKey(FuzzedDataProvider& in) {
+    static const KeyCode named[] = {13, 10, 27, 8, 9, 15, ' ', 1, 5, 11, 16, 14, 25};
+    switch (in.ConsumeIntegralInRange(0, 5)) {
+        case 0:
+            return in.PickValueInArray(named);
+        case 1: {
+            const int scan = in.ConsumeIntegralInRange(1, 255);
+            return extendedKey(scan);
+        }
+        case 2: {
+            const int lead = in.ConsumeBool() ? in.ConsumeIntegralInRange(0x81, 0x9F)
+                                              : in.ConsumeIntegralInRange(0xE0, 0xFC);
+            return lead * 256 + in.ConsumeIntegral<uint8_t>();
+        }
+        default: {
+            int byte = in.ConsumeIntegralInRange(1, 255);
+            if (isSjisLeadByte(byte)) byte = 'a';
+            return byte;
+        }
+    }
+}
+
+class FuzzEditor : public TtyCannaInput0 {
+  public:
+    explicit FuzzEditor(FuzzedDataProvider& in) : TtyCannaInput0(80, screenRows), in(in) {}
+
+    void startLine() {
+        screen = std::make_unique<VirtualScreen>(screenRows, screenColumns);
+        written().clear();
+        extent = 0;
+    }
+
+    KeyCode getkey() override {
+        const KeyCode key = CannaInput::getkey();
+        FUZZ_CHECK(validKey(key), "getkey gave %#x", key);
+        return key;
+    }
+
+    KeyCode rawGetkey() override {
+        check();
+        if (in.remaining_bytes() == 0 || len > longestLine) throw OutOfInput();
+        return typedKey(in);
+    }
+
+    int lineLength() const { return len; }
+
+  private:
+    LineState lineState() const {
+        LineState s;
+        s.pos = pos;
+        s.len = len;
+        s.capacity = capacity;
+        s.line.assign(buf, buf + len);
+        s.classes.assign(attr, attr + len);
+        return s;
+    }
+
+    void check() {
+        const LineState state = lineState();
+        const auto invariants = bufferInvariantsHold(state);
+        FUZZ_CHECK(invariants, "%s", invariants.message());
+        screen->feed(written());
+        extent = std::max(extent, len);
+        const int w = preeditWidth;
+        // Two bars around at most 255 bytes of echo, and a space over a covered trail byte.
+        FUZZ_CHECK(w >= 0 && w <= 258, "preedit of %d columns", w);
+        FUZZ_CHECK(screen->cursorRow() == 0 && screen->cursorColumn() == pos + w,
+                   "cursor at %d,%d; pos %d, preedit %d", screen->cursorRow(),
+                   screen->cursorColumn(), pos, w);
+        const std::string row = screen->row(0, std::max(extent, pos + w) + 2);
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            if (c >= pos && c < pos + w) continue;
+            const char want = c < len ? standIn(static_cast<unsigned char>(buf[c])) : ' ';
+            // The trail byte of a character whose lead the preedit covers may show a space.
+            const bool coveredTrail = w > 0 && c == pos + w && c < len && attr[c] == trailByteChar;
+            FUZZ_CHECK(row[c] == want || (coveredTrail && row[c] == ' '),
+                       "column %d shows %c, the line has %c (pos %d, preedit %d)", c, row[c], want,
+                       pos, w);
+        }
+        if (w > 0) FUZZ_CHECK(row[pos] == '|', "the preedit starts with %c", row[pos]);
+        const std::string status = screen->row(screenRows - 1, screenColumns);
+        const std::size_t shown = statusWidth > 0 ? statusWidth : 0;
+        FUZZ_CHECK(shown < 512, "status line of %zu bytes", shown);
+        FUZZ_CHECK(status.find_first_not_of(' ', shown) == std::string::npos,
+                   "status row shows more than its %zu bytes", shown);
+    }
+
+    FuzzedDataProvider& in;
+    std::unique_ptr<VirtualScreen> screen;
+    int extent = 0;
+};
+
+void resetConversionState() {
+    CannaInput::skipStartup();
+    CannaInput::conversionActive = 1;
+    CannaInput::jrKanjiString = FakeLibrary::onString;
+    CannaInput::jrKanjiControl = FakeLibrary::onControl;
+    CannaInput::pendingIndex = 0;
+    std::memset(CannaInput::pendingKeys, 0, sizeof CannaInput::pendingKeys);
+    CannaInput::modeString = nullptr;
+    std::memset(CannaInput::modeCopy, 0, sizeof CannaInput::modeCopy);
+}
+
+}  // namespace
+
+namespace platform {
+ConsoleStream& standardOutput() {
+    static RecordedStream stream;
+    return stream;
+}
+}  // namespace platform
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    resetConversionState();
+    FakeLibrary library(in);
+    FuzzEditor editor(in);
+    try {
+        while (in.remaining_bytes() > 0) {
+            editor.startLine();
+            char* line = editor.readLine(in.ConsumeBool() ? "ab\x82\xA0" : nullptr);
+            if (line != nullptr && editor.lineLength() == 0) heapRelease(line);
+        }
+    } catch (const OutOfInput&) {
+    }
+    return 0;
+}

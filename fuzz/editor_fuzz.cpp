@@ -1,0 +1,183 @@
+// The line editor on any keys: lines read one after another on one editor (so history
+// builds up and is browsed), with initial texts, paste texts, rebound keys and Tab over a
+// find layer of arbitrary names. After every key the edit buffer keeps its invariants and
+// a terminal emulator fed with the output shows the line with the cursor at pos.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/heap.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/files/find_layer.h"
+#include "tests/search/fake_find_layer.h"
+#include "tests/support/key_names.h"
+#include "tests/support/recording_editor.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/virtual_screen.h"
+
+namespace {
+
+constexpr const char* prompt = "> ";
+// A key adds at most a paste, a name or a history entry: the line stays on one row.
+constexpr int longestLine = 1200;
+constexpr int screenColumns = 4096;
+
+const KeyBinding commands[] = {
+    &LineInput::acceptLine,        &LineInput::cancelLine,      &LineInput::ignoreKey,
+    &LineInput::deleteChar,        &LineInput::backDeleteChar,  &LineInput::forwardChar,
+    &LineInput::backwardChar,      &LineInput::beginningOfLine, &LineInput::endOfLine,
+    &LineInput::killToEnd,         &LineInput::killLine,        &LineInput::pasteCommand,
+    &LineInput::previousHistory,   &LineInput::nextHistory,     &LineInput::completeFileName,
+    &LineInput::completeDirectory, &LineInput::insertChar,
+};
+
+// Keys with a default command, and codes next to them.
+const KeyCode namedKeys[] = {
+    key::ctrlA,     key::ctrlB, key::ctrlC,      key::ctrlD, key::ctrlE,     key::ctrlF, key::ctrlG,
+    key::backspace, key::tab,   key::ctrlK,      key::ctrlL, key::ctrlN,     key::ctrlP, key::ctrlY,
+    key::home,      key::up,    key::pageUp,     key::left,  key::right,     key::end,   key::down,
+    key::insert,    key::del,   key::ctrlInsert, 0,          extendedKey(0), 511,        512,
+};
+
+std::string bytesWithoutZero(FuzzedDataProvider& in, std::size_t most) {
+    std::string text = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, most));
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
+
+KeyCode nextKey(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 7)) {
+        case 0:
+        case 1:
+            return in.ConsumeIntegralInRange(0x20, 0x7E);
+        case 2: {
+            const int lead = in.ConsumeBool() ? in.ConsumeIntegralInRange(0x81, 0x9F)
+                                              : in.ConsumeIntegralInRange(0xE0, 0xFC);
+            return lead * 256 + in.ConsumeIntegral<uint8_t>();
+        }
+        case 3:
+            return in.ConsumeIntegralInRange(0, 0xFFFF);  // any code the keyboard may give
+        case 4:
+            return in.ConsumeIntegralInRange(0x80, 0xFF);
+        default:
+            return in.PickValueInArray(namedKeys);
+    }
+}
+
+// Names for Tab to complete: plain, Shift_JIS, with a 0x5C trail byte, long, dot names.
+std::vector<FakeFindLayer::Entry> entries(FuzzedDataProvider& in) {
+    static const ULONG attributes[] = {FILE_ARCHIVED,
+                                       FILE_DIRECTORY,
+                                       FILE_HIDDEN,
+                                       FILE_READONLY,
+                                       FILE_SYSTEM,
+                                       FILE_NORMAL,
+                                       FILE_DIRECTORY | FILE_HIDDEN};
+    std::vector<FakeFindLayer::Entry> list;
+    const int count = in.ConsumeIntegralInRange(0, 6);
+    for (int i = 0; i < count; ++i) {
+        std::string name = bytesWithoutZero(in, in.ConsumeBool() ? 12 : 255);
+        if (name.empty()) name = "a";
+        list.push_back({name, in.PickValueInArray(attributes)});
+    }
+    return list;
+}
+
+class Session {
+  public:
+    explicit Session(FuzzedDataProvider& in) : in(in), layer(entries(in)), installed(layer) {}
+
+    void play() {
+        editor.beforeKey = [this](RecordingEditor& e, std::size_t) { step(e); };
+        while (in.remaining_bytes() > 0 && !ranOut) playLine();
+    }
+
+  private:
+    void rebind() {
+        const int count = in.ConsumeIntegralInRange(0, 3);
+        for (int i = 0; i < count; ++i)
+            editor.bindKey(in.ConsumeIntegralInRange(-2, 600), in.PickValueInArray(commands));
+    }
+
+    void playLine() {
+        if (in.ConsumeIntegralInRange(0, 7) == 0) rebind();
+        editor.output.clear();
+        screen = std::make_unique<VirtualScreen>(2, screenColumns);
+        screen->feedText(prompt);
+        extent = 0;
+        if (in.ConsumeBool())
+            editor.setPaste(bytesWithoutZero(in, in.ConsumeBool() ? 16 : 300));
+        else
+            editor.setPaste(std::nullopt);
+        const bool hasInitial = in.ConsumeBool();
+        const std::string initial = hasInitial ? bytesWithoutZero(in, 60) : std::string();
+        editor.setScript({});
+        const int countBefore = editor.historyCount();
+        char* line = editor.run(hasInitial ? initial.c_str() : nullptr);
+        if (editor.exhausted()) {
+            ranOut = true;
+            return;
+        }
+        if (line != nullptr) {
+            FUZZ_CHECK(std::string(line) == lastState.line.substr(0, std::strlen(line)),
+                       "accepted text differs from the edit line");
+            if (lastState.len > 0)
+                FUZZ_CHECK(editor.historyCount() == countBefore + 1, "accepted line not stored");
+            else
+                heapRelease(line);  // an empty line is not stored: the caller's to release
+        } else {
+            FUZZ_CHECK(editor.historyCount() == countBefore, "cancelled line stored");
+        }
+        FUZZ_CHECK(editor.historyCursor() == nullptr && !editor.hasScratch(),
+                   "browsing still active after the line");
+        checkHistory();
+    }
+
+    void checkHistory() {
+        int n = 0;
+        for (const HistoryNode* node = editor.historyTop(); node; node = node->prev, ++n) {
+            FUZZ_CHECK(std::strlen(node->text) == std::size_t(node->length),
+                       "history entry %d of length %d", n, node->length);
+            FUZZ_CHECK(node->prev == nullptr || node->prev->next == node, "history links broken");
+        }
+        FUZZ_CHECK(n == editor.historyCount(), "%d entries, count %d", n, editor.historyCount());
+    }
+
+    // Runs at every getkey: checks what the previous key left, then hands out the next.
+    void step(RecordingEditor& e) {
+        const LineState state = e.state();
+        lastState = state;
+        screen->feed(e.output);
+        extent = std::max(extent, state.len);
+        const auto invariants = bufferInvariantsHold(state);
+        FUZZ_CHECK(invariants, "%s", invariants.message());
+        const auto shown = showsLine(*screen, prompt, state.line, state.pos, 0,
+                                     static_cast<int>(std::string(prompt).size()) + extent + 2);
+        FUZZ_CHECK(shown, "%s", shown.message());
+        if (in.remaining_bytes() == 0 || state.len > longestLine) throw ScriptExhausted();
+        e.setScript({nextKey(in)});
+    }
+
+    FuzzedDataProvider& in;
+    FakeFindLayer layer;
+    platform::ScopedFindLayer installed;
+    RecordingEditor editor;
+    std::unique_ptr<VirtualScreen> screen;
+    LineState lastState;
+    int extent = 0;
+    bool ranOut = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    Session session(in);
+    session.play();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#!/bin/bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs each on its seed corpus for a given time, several at once. A finding fails the
+# run and its input is kept under the work directory.
+#
+#   scripts/fuzz.sh [-t seconds] [-j parallel] [-w workdir] [-b builddir] [target...]
+#
+# Targets are named without their fuzz_ prefix (editor, search, ...); all by default.
+# New inputs found go to the work directory's corpus, not to the seeds in the repository.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=15
+parallel=3
+work=build-fuzzers/runs
+build=build-fuzzers
+while getopts "t:j:w:b:" option; do
+    case $option in
+        t) seconds=$OPTARG ;;
+        j) parallel=$OPTARG ;;
+        w) work=$OPTARG ;;
+        b) build=$OPTARG ;;
+        *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+work=$(realpath -m "$work")  # a target may change directory while it runs
+seeds=$PWD/fuzz/corpus
+
+all=(euc_to_sjis key_decoder screen_writer editor conversion search)
+targets=("${@:-${all[@]}}")
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DQUORLINE_FUZZ=ON -DQUORLINE_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_targets >/dev/null
+
+mkdir -p "$work"
+run_one() {
+    local name=fuzz_$1
+    local corpus=$work/$name/corpus
+    mkdir -p "$corpus"
+    rm -f "$work/$name/rc"
+    # -rss_limit_mb: the terminal emulators of the screen checks are large; leaks and
+    # crashes still end the run, and UBSan reports do too (no recovery in this build).
+    local rc=0
+    "$build/fuzz/$name" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 \
+        -print_final_stats=1 -artifact_prefix="$work/$name/" \
+        "$corpus" "$seeds/$name" >"$work/$name/log" 2>&1 || rc=$?
+    echo $rc >"$work/$name/rc"
+}
+
+running=()
+for target in "${targets[@]}"; do
+    if [[ ! -d fuzz/corpus/fuzz_$target ]]; then
+        echo "no fuzz target $target" >&2
+        exit 2
+    fi
+    while ((${#running[@]} >= parallel)); do
+        wait -n || true
+        still=()
+        for pid in "${running[@]}"; do kill -0 "$pid" 2>/dev/null && still+=("$pid"); done
+        running=("${still[@]}")
+    done
+    run_one "$target" &
+    running+=($!)
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+    log=$work/fuzz_$target/log
+    if [[ $(cat "$work/fuzz_$target/rc" 2>/dev/null) == 0 ]]; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        corpus=$(find "$work/fuzz_$target/corpus" -type f | wc -l)
+        echo "fuzz_$target: ${runs:-?} runs in ${seconds}s, no finding (work corpus $corpus)"
+    else
+        failed=1
+        echo "fuzz_$target: FINDING, see $log" >&2
+        grep -E "check failed|ERROR: |SUMMARY|runtime error|artifact" "$log" | head -8 >&2
+    fi
+done
+exit $failed
