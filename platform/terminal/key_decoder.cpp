@@ -83,7 +83,9 @@ void KeyDecoder::onEscapeEscape(unsigned char byte) {
 }
 
 void KeyDecoder::onParameters(unsigned char byte) {
-    if (state == State::csi && byte == '[' && paramCount == 0 && !digitSeen) {
+    // Only ESC [ [ is the Linux console's form; after anything else '[' is a final byte.
+    if (state == State::csi && byte == '[' && paramCount == 0 && !digitSeen && !intermediate &&
+        !privateMarker) {
         state = State::csiLinux;
         return;
     }

@@ -98,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\33OM", {13}}, SequenceCase{"\33Oq", {'1'}}));
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
-    for (const char* unknown : {"\33[99~", "\33[1;5X", "\33[?1;2c", "\33[200~", "\33[>0;1u",
-                                "\33OZ", "\33[[Z", "\33[12;34;56;78;90;12;34;56;78m", "\33!"})
+    for (const char* unknown :
+         {"\33[99~", "\33[1;5X", "\33[?1;2c", "\33[200~", "\33[>0;1u", "\33OZ", "\33[[Z",
+          "\33[12;34;56;78;90;12;34;56;78m", "\33!", "\33[!+[", "\33[?[", "\33[ ["})
         EXPECT_EQ(decode(std::string(unknown) + "a"), std::vector<int>{'a'}) << unknown + 1;
 }
 
