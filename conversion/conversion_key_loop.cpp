@@ -36,6 +36,9 @@ KeyCode CannaInput::getkey() {
         if (key > 127 && key <= lastSingleByteKey) {
             // Committed first, so that no preedit stays on screen while it is inserted.
             if (preeditWidth > 0 && queueableByte(key)) return commitBefore(key);
+            // The queue cannot hold this byte behind a commit; the reading stays with the
+            // library, but its preedit must leave the screen before the line changes.
+            erasePreedit();
             return key;
         }
         if (echoCopy[0] == 0 && key > lastSingleByteKey) {

@@ -224,6 +224,18 @@ TEST_F(KeyLoop, HighByteTypedDuringAPreeditCommitsFirst) {
     EXPECT_EQ(editor.getkey(), 0xB1);
 }
 
+// Otherwise the editor would insert the byte with the preedit still on the screen.
+TEST_F(KeyLoop, ByteTheQueueCannotHoldErasesThePreeditFirst) {
+    editor.setLine("xy", 1);
+    editor.keys = {'n', 0xFF};
+    library.responses = {echoes("\xA4\xCB")};
+    EXPECT_EQ(editor.getkey(), 0xFF);
+    EXPECT_EQ(editor.preedit(), 0);
+    EXPECT_EQ(editor.screen.row(0), "xy");
+    EXPECT_EQ(editor.screen.cursorColumn(), 1);
+    EXPECT_TRUE(library.requests.empty());  // the reading is not committed
+}
+
 TEST_F(KeyLoop, LongestCommitWithLibraryCodesLosesNoKey) {
     // 256 committed Up codes take two queue bytes each; the typed character follows.
     library.kakutei = commits(std::string(resultBufferSize, '\x82'));
