@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,6 +55,11 @@ class RecordedStream : public platform::ConsoleStream {
 
 struct OutOfInput {};
 
+bool tracing() {
+    static const bool on = std::getenv("FUZZ_TRACE") != nullptr;
+    return on;
+}
+
 // One answer of the library, kept alive until the next call: the status record points
 // into it. Each text has a block of exactly its own size, so a read past the length the
 // record gives is caught.
@@ -64,7 +71,7 @@ struct Answer {
 unsigned char* blockOf(const std::vector<unsigned char>& bytes,
                        std::unique_ptr<unsigned char[]>& block) {
     block.reset(new unsigned char[bytes.size() + 1]);
-    std::memcpy(block.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(block.get(), bytes.data(), bytes.size());
     return block.get();
 }
 
@@ -113,7 +120,7 @@ class FakeLibrary {
         } else if (kind <= 6) {
             const std::vector<unsigned char> commit = bytes(someLength());
             const int n = std::min<int>(static_cast<int>(commit.size()), size);
-            std::memcpy(buffer, commit.data(), n);
+            if (n > 0) std::memcpy(buffer, commit.data(), n);
             std::memset(buffer + n, 'x', size - n);  // a result past the text reads this
             result = in.ConsumeIntegralInRange(0, 5) == 0 ? in.ConsumeIntegralInRange(-3, 2 * size)
                                                           : static_cast<int>(commit.size());
@@ -141,6 +148,9 @@ class FakeLibrary {
             status->gline.revPos = in.ConsumeIntegral<int>();
             status->gline.revLen = in.ConsumeIntegral<int>();
         }
+        if (tracing())
+            std::fprintf(stderr, "  library: %d committed, echo %d, info %#lx\n", result,
+                         status->length, static_cast<unsigned long>(status->info));
         return result;
     }
 
@@ -194,13 +204,18 @@ class FuzzEditor : public TtyCannaInput0 {
     KeyCode getkey() override {
         const KeyCode key = CannaInput::getkey();
         FUZZ_CHECK(validKey(key), "getkey gave %#x", key);
+        if (tracing()) std::fprintf(stderr, "  editor gets %#x (preedit %d)\n", key, preeditWidth);
         return key;
     }
 
     KeyCode rawGetkey() override {
         check();
         if (in.remaining_bytes() == 0 || len > longestLine) throw OutOfInput();
-        return typedKey(in);
+        const KeyCode key = typedKey(in);
+        if (tracing())
+            std::fprintf(stderr, "typed %#x at pos %d of %d, preedit %d\n", key, pos, len,
+                         preeditWidth);
+        return key;
     }
 
     int lineLength() const { return len; }
