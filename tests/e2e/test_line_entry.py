@@ -7,15 +7,21 @@ from quorline_e2e import SessionTest, rexx_string, run_piped
 ESC_DELAY_ENV = {"QUORLINE_ESC_DELAY": "50"}
 
 # Each case: keys as a list of bytes (exact terminal input) or tmux key names (str),
-# then the line returned after Enter. Every line starts from the initial text "abc".
+# then the line returned. Every line starts from the initial text "abc"; Enter follows
+# unless the keys accept the line themselves. The sequences are those of xterm (normal
+# and application cursor mode, modifier forms), the VT220 and the Linux console.
+ACCEPTS = (b"\n", b"\x1bOM")
 KEY_CASES = [
     ("home tmux", ["Home", b"X"], b"Xabc"),
     ("home csi", [b"\x1b[H", b"X"], b"Xabc"),
     ("home vt", [b"\x1b[1~", b"X"], b"Xabc"),
     ("home ss3", [b"\x1bOH", b"X"], b"Xabc"),
     ("end", [b"\x01", "End", b"Y"], b"abcY"),
+    ("end csi", [b"\x01", b"\x1b[F", b"Y"], b"abcY"),
+    ("end ss3", [b"\x01", b"\x1bOF", b"Y"], b"abcY"),
     ("end vt", [b"\x01", b"\x1b[4~", b"Y"], b"abcY"),
     ("left right", ["Left", "Left", b"X", "Right", b"Y"], b"aXbYc"),
+    ("left right csi", [b"\x1b[D\x1b[DX\x1b[CY"], b"aXbYc"),
     ("left right ss3", [b"\x1bOD", b"X", b"\x1bOC", b"Y"], b"abXcY"),
     ("delete", ["Home", "DC"], b"bc"),
     ("delete csi", [b"\x1b[D", b"\x1b[3~"], b"ab"),
@@ -27,8 +33,14 @@ KEY_CASES = [
     ("ctrl-k", [b"\x02\x02\x0b"], b"a"),
     ("ctrl-y without paste text", [b"\x19"], b"abc"),
     ("ctrl-insert without paste text", ["C-IC"], b"abc"),
+    ("ctrl-insert vt", [b"\x1b[2;5~"], b"abc"),
     ("ignored keys", [b"\x03\x07\x0c", "IC", "PPage", "NPage", "F1", "F5"], b"abc"),
+    ("ignored sequences", [b"\x1b[2~\x1b[5~\x1b[6~\x1bOP\x1b[15~\x1b[24~\x1b[Z"], b"abc"),
+    ("linux console function keys", [b"\x1b[[A\x1b[[E"], b"abc"),
+    ("modifier forms ignored", [b"\x1b[1;5D\x1b[1;5C\x1b[1;2A\x1b[3;5~\x1bx"], b"abc"),
+    ("unknown sequences swallowed", [b"\x1b[99~\x1b[?1;2c\x1b[1;2;3;4z", b"Q"], b"abcQ"),
     ("ctrl-j accepts", [b"J\n"], b"abcJ"),
+    ("keypad enter accepts", [b"K\x1bOM"], b"abcK"),
 ]
 
 
@@ -74,16 +86,21 @@ class Typing(SessionTest):
         self.assertEqual(s.screen()[:3], ["first line", "partial > x", "after"])
 
     def test_every_default_key_as_the_terminal_sends_it(self):
-        calls = ["quorline('> ', 'abc')"] * len(KEY_CASES)
+        per_screen = 20  # lines before the screen would scroll
+        for first in range(0, len(KEY_CASES), per_screen):
+            self.check_keys(KEY_CASES[first:first + per_screen])
+
+    def check_keys(self, cases):
+        calls = ["quorline('> ', 'abc')"] * len(cases)
         s = self.session(lang=self.lang, calls=calls, env=ESC_DELAY_ENV)
-        for index, (name, keys, expected) in enumerate(KEY_CASES):
+        for index, (name, keys, expected) in enumerate(cases):
             s.wait_until(lambda s: s.cursor() == (5, index), what=f"line {index}")
             for key in keys:
                 if isinstance(key, bytes):
                     s.send(key)
                 else:
                     s.send_keys(key)
-            if not (isinstance(keys[-1], bytes) and keys[-1].endswith(b"\n")):
+            if not (isinstance(keys[-1], bytes) and keys[-1].endswith(ACCEPTS)):
                 s.send(b"\r")
             results = s.wait_results(index + 1)
             self.assertEqual(results[index], expected, name)
@@ -103,9 +120,10 @@ class Typing(SessionTest):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), [b"", b"x"])
         self.assertEqual(s.row(0), "> abc")
+        self.assertEqual(s.stty_after(), s.stty_before())
 
     def test_history_carries_over_between_calls(self):
-        s = self.session(lang=self.lang, calls=["quorline('> ')"] * 4)
+        s = self.session(lang=self.lang, calls=["quorline('> ')"] * 5)
         s.wait_for("> ")
         s.send(b"first\r")
         s.wait_results(1)
@@ -118,17 +136,29 @@ class Typing(SessionTest):
         s.send(b"\x10\x10\x0e")  # Ctrl-P twice, Ctrl-N: the newer one
         s.wait_until(lambda s: s.row(3) == "> first", what="Ctrl-N")
         s.send(b"\r")
+        s.wait_results(4)
+        s.send(b"\x1bOA\x1b[A\x1b[A")  # Up three times (both cursor modes)
+        s.wait_until(lambda s: s.row(4) == "> second", what="third Up")
+        s.send(b"\x1bOB")  # Down
+        s.wait_until(lambda s: s.row(4) == "> first", what="Down")
+        s.send(b"\r")
         self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.results(), [b"first", b"second", b"first", b"first"])
+        self.assertEqual(s.results(), [b"first", b"second", b"first", b"first", b"first"])
 
     def test_lines_of_255_and_256_bytes(self):
-        s = self.session(lang=self.lang, calls=["quorline()", "quorline()"])
+        s = self.session(lang=self.lang, calls=["quorline('> ')", "quorline('> ')"])
         for n in (255, 256):
+            # Typed only once the program reads: the terminal would echo it otherwise.
+            s.wait_until(lambda s: s.cursor() == (2, 0 if n == 255 else 4),
+                         what=f"prompt for {n}")
             s.send(b"q" * (n - 1) + b"r")
             s.send(b"\r")
             s.wait_results(1 if n == 255 else 2)
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), [b"q" * 254 + b"r", b"q" * 255 + b"r"])
+        rows = s.screen()
+        self.assertEqual("".join(rows[0:4]), "> " + "q" * 254 + "r")
+        self.assertEqual("".join(rows[4:8]), "> " + "q" * 255 + "r")
 
     def test_long_line_edited_at_start_and_end(self):
         line = bytes(ord("a") + i % 26 for i in range(1000))
@@ -157,6 +187,10 @@ class TypingShiftJis(Typing):
     lang = "ja_JP.SJIS"
 
 
+class TypingEucJp(Typing):
+    lang = "ja_JP.eucJP"
+
+
 class Japanese(SessionTest):
     def test_utf8_typed_and_edited_comes_back_as_shift_jis(self):
         s = self.session(lang="ja_JP.UTF-8", calls=["quorline('> ')"])
@@ -173,15 +207,41 @@ class Japanese(SessionTest):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), ["日は語".encode("shift_jis")])
 
-    def test_shift_jis_terminal_bytes_come_back_unchanged(self):
-        s = self.session(lang="ja_JP.SJIS", calls=["quorline('> ')"])
+    # The output layer puts x at the start of the next row, where 日 was, instead of
+    # back into the blank it left.
+    @unittest.expectedFailure
+    def test_wide_character_at_the_end_of_a_row_edited(self):
+        # 日 does not fit in the last column: the terminal moves it to the next row and
+        # leaves a blank that the cursor movements must step over.
+        s = self.session(lang="ja_JP.UTF-8", calls=["quorline('> ')"])
         s.wait_for("> ")
-        s.send("日本語".encode("shift_jis"))
+        s.send(b"a" * 77 + "日本".encode())
+        s.wait_until(lambda s: s.row(1) == "日本", what="wrapped characters")
         s.send_keys("Left", "BSpace")
-        s.send("ｱ".encode("shift_jis"))
+        s.wait_until(lambda s: s.row(1) == "本", what="日 deleted")
+        s.send(b"x")
+        s.wait_until(lambda s: s.row(0) == "> " + "a" * 77 + "x", what="x in the last column")
+        self.assertEqual(s.row(1), "本")
+        s.send_keys("End")
+        s.send("語")
+        s.wait_for("本語")
+        self.assertEqual(s.cursor(), (4, 1))
         s.send(b"\r")
         self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.results(), ["日ｱ語".encode("shift_jis")])
+        self.assertEqual(s.results(), [("a" * 77 + "x本語").encode("shift_jis")])
+
+    def test_bytes_of_a_japanese_codeset_come_back_as_shift_jis(self):
+        # tmux draws only UTF-8, so only the results are checked here.
+        for lang, codeset in (("ja_JP.SJIS", "shift_jis"), ("ja_JP.eucJP", "euc_jp")):
+            with self.subTest(lang=lang):
+                s = self.session(lang=lang, calls=["quorline('> ')"])
+                s.wait_for("> ")
+                s.send("日本語".encode(codeset))
+                s.send_keys("Left", "BSpace")
+                s.send("ｱ".encode(codeset))
+                s.send(b"\r")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.results(), ["日ｱ語".encode("shift_jis")])
 
     def test_initial_text_in_shift_jis_is_shown(self):
         initial = "かな".encode("shift_jis").decode("latin-1")
