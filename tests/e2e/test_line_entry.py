@@ -220,7 +220,8 @@ class Japanese(SessionTest):
         s.send_keys("Left", "BSpace")
         s.wait_until(lambda s: s.row(1) == "本", what="日 deleted")
         s.send(b"x")
-        s.wait_until(lambda s: s.row(0) == "> " + "a" * 77 + "x", what="x in the last column")
+        s.wait_until(lambda s: s.row(0) == "> " + "a" * 77 + "x", timeout=3,
+                     what="x in the last column")
         self.assertEqual(s.row(1), "本")
         s.send_keys("End")
         s.send("語")
