@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "common/char_class.h"
 #include "common/key_code.h"
+#include "console/key_assembly.h"
 #include "platform/console.h"
 #include "platform/terminal/key_sequences.h"
 
@@ -27,12 +27,10 @@ std::string describe(KeyCode code) {
     return {};
 }
 
+// As the editor's reader builds it.
 KeyCode readOneKey() {
     platform::standardOutput().flush();
-    int b = platform::keyboard().readByte();
-    if (b == 0) return extendedKey(platform::keyboard().readByte());
-    if (isSjisLeadByte(b)) return b * 256 + platform::keyboard().readByte();
-    return b;
+    return assembleKey([] { return platform::keyboard().readByte(); });
 }
 
 void show(KeyCode code) {

@@ -33,10 +33,11 @@ def _new_session(controlling):
 
 class PtyProgram:
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None,
-                 size=(80, 25), controlling=True):
+                 size=(80, 25), controlling=True, command=None):
         # controlling: the terminal is the program's own, so a hang-up also sends it
         # SIGHUP (which Regina catches whatever the disposition was); otherwise the
-        # hang-up reaches it only as the end of its reads.
+        # hang-up reaches it only as the end of its reads. command: another program to
+        # run instead of regina, in the same environment.
         self.dir = tempfile.mkdtemp(prefix="quorline-pty-")
         program = write_program(self.dir, calls, script)
         environment = dict(os.environ)
@@ -48,7 +49,7 @@ class PtyProgram:
         self.modes_before = termios.tcgetattr(slave)
         self.output = b""
         self.process = subprocess.Popen(
-            [REGINA, program], stdin=slave, stdout=slave, stderr=slave, env=environment,
+            command or [REGINA, program], stdin=slave, stdout=slave, stderr=slave, env=environment,
             preexec_fn=_new_session(controlling), close_fds=True)
         self.slave = slave  # kept open to read the modes after the program
 
