@@ -103,10 +103,18 @@ void NameList::expandWildcard(const char* pattern) {
         int nameLength = entry.cchName;
         if (name[0] == '.' && (!dotsAllowed || (nameLength == 1))) continue;
         const int skip = nameSkip < nameLength ? nameSkip : nameLength;
-        if (!append(prefix, prefixLength, name + skip, nameLength - skip, entry.attrFile)) break;
+        if (!append(prefix, prefixLength, name + skip, nameLength - skip, entry.attrFile)) {
+            // A list missing some names would complete as if the rest did not exist.
+            discardItems();
+            return;
+        }
     }
-    if (count == 0) {
-        heapRelease(items);
-        items = nullptr;
-    }
+    if (count == 0) discardItems();
+}
+
+void NameList::discardItems() {
+    for (int i = 0; i < count; ++i) heapRelease(items[i]);
+    heapRelease(items);
+    items = nullptr;
+    count = 0;
 }

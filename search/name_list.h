@@ -12,7 +12,8 @@ struct NameItem {
 };
 
 // The entries that match a wildcard pattern, in the order the file system gave them.
-// count > 0 exactly when items is non-null; items[count] is null.
+// count > 0 exactly when items is non-null; items[count] is null. When a block for an
+// entry cannot be had the list is empty: it holds every match or none.
 class NameList {
   public:
     explicit NameList(const char* pattern) : items(nullptr), count(0) { expandWildcard(pattern); }
@@ -27,4 +28,5 @@ class NameList {
     void expandWildcard(const char* pattern);
     bool append(const char* prefix, int prefixLength, const char* name, int nameLength,
                 uint32_t attributes);
+    void discardItems();  // back to the empty list
 };

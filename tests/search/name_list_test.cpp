@@ -116,18 +116,19 @@ TEST_F(NameListOnFake, DoesNotTakeATrailByteForASeparator) {
                                                         FILE_ARCHIVED}}));
 }
 
-TEST_F(NameListOnFake, StopsConsistentlyWhenTheHeapRunsOut) {
+TEST_F(NameListOnFake, HoldsEveryMatchOrNoneWhenTheHeapRunsOut) {
     const Items all = itemsOf(NameList("*"));
     const std::size_t before = heapBlocksInUse();
     // The array's first block, then for each item its block and the larger array.
-    for (int granted = 0; granted <= 2 * static_cast<int>(all.size()) + 1; ++granted) {
+    const int requests = 1 + 2 * static_cast<int>(all.size());
+    for (int granted = 0; granted <= requests; ++granted) {
         {
             armHeapFailure(granted);
             NameList list("*");
             disarmHeapFailure();
-            const std::size_t kept =
-                granted == 0 ? 0 : std::min<std::size_t>((granted - 1) / 2, all.size());
-            EXPECT_EQ(itemsOf(list), Items(all.begin(), all.begin() + kept)) << granted;
+            // Completion on part of the names would take a shared prefix for a unique name.
+            EXPECT_EQ(itemsOf(list), granted < requests ? Items{} : all) << granted;
+            EXPECT_EQ(list.items == nullptr, list.count == 0);
         }
         EXPECT_EQ(heapBlocksInUse(), before) << granted;
         EXPECT_TRUE(layer.openHandles.empty());
