@@ -1,0 +1,75 @@
+#pragma once
+
+// The REXX entry function called in-process as Regina calls it, with the real terminal
+// layer reading keys from a pipe and writing to another.
+#include <gtest/gtest.h>
+#include <rexxsaa.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "platform/console.h"
+
+extern "C" RexxFunctionHandler quorline;
+
+// One call of quorline with its keys already typed; the output is collected.
+class EntryCall : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(keys), 0);
+        ASSERT_EQ(pipe(screen), 0);
+        platform::keyboard().attach(keys[0]);
+        platform::attachOutput(screen[1]);
+        std::memset(buffer, '#', sizeof buffer);
+        result = {sizeof buffer, buffer};
+    }
+    void TearDown() override {
+        platform::keyboard().attach(-1);
+        platform::attachOutput(-1);
+        for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
+        if (result.strptr != buffer) RexxFreeMemory(result.strptr);
+    }
+
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void endInput() {
+        close(keys[1]);
+        keys[1] = -1;
+    }
+
+    APIRET call(std::initializer_list<const char*> arguments) {
+        RXSTRING argv[4] = {};
+        ULONG argc = 0;
+        for (const char* text : arguments) {
+            if (text) argv[argc] = {std::strlen(text), const_cast<char*>(text)};
+            ++argc;
+        }
+        return quorline("QUORLINE", argc, argv, "SESSION", &fresh());
+    }
+
+    // The interpreter hands every call its 256-byte buffer.
+    RXSTRING& fresh() {
+        if (result.strptr != buffer) RexxFreeMemory(result.strptr);
+        result = {sizeof buffer, buffer};
+        return result;
+    }
+
+    std::string output() {
+        close(screen[1]);
+        screen[1] = -1;
+        std::string text;
+        char chunk[4096];
+        for (ssize_t n; (n = read(screen[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+        return text;
+    }
+
+    std::string returned() const { return std::string(result.strptr, result.strlength); }
+
+    int keys[2];
+    int screen[2];
+    char buffer[256];
+    RXSTRING result;
+};
