@@ -215,6 +215,23 @@ TEST_F(PseudoTerminal, ResizeReachesTheHandlerWithTheNewSizeAndItsOutputIsWritte
     EXPECT_EQ(session.rows(), 31);
 }
 
+// As the conversion start-up sets it: written out when 5120 bytes are buffered and at
+// a line feed, not before.
+TEST_F(PseudoTerminal, LineBufferedOutputWritesAtFullBufferAndLineFeed) {
+    platform::TerminalSession session;
+    screenBytes();  // the cursor query
+    platform::ConsoleStream& out = platform::standardOutput();
+    out.setLineBuffered(5120);
+    for (int i = 0; i < 5119; ++i) out.putText('a' + i % 26);
+    EXPECT_EQ(screenBytes(20), "");
+    out.putText('z');
+    EXPECT_NE(screenBytes(100), "") << "the full buffer is written out";
+    out.putText('y');
+    EXPECT_EQ(screenBytes(20), "");
+    out.putLineFeed();
+    EXPECT_NE(screenBytes(100), "") << "a line feed writes out";
+}
+
 TEST(RawModes, FromCookedModes) {
     termios cooked{};
     cooked.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
