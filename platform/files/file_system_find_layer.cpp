@@ -1,5 +1,6 @@
 #include <map>
 #include <memory>
+#include <new>
 
 #include "platform/files/find_layer.h"
 #include "platform/files/open_search.h"
@@ -22,6 +23,9 @@ class FileSystemFindLayer : public FindLayer {
 
   private:
     HDIR freeHandle();
+    APIRET startSearch(const char* fileSpec, HDIR* handle, ULONG attributes, FILEFINDBUF4* buffer,
+                       ULONG* count, ULONG infoLevel);
+    APIRET continueSearch(HDIR handle, FILEFINDBUF4* buffer, ULONG* count);
 
     ProcessCodePage codePage;
     std::map<HDIR, std::unique_ptr<OpenSearch>> searches;
@@ -36,8 +40,28 @@ HDIR FileSystemFindLayer::freeHandle() {
     return lastHandle;
 }
 
+// The find operations report a lack of memory by their result, never by an exception.
 APIRET FileSystemFindLayer::findFirst(const char* fileSpec, HDIR* handle, ULONG attributes,
                                       FILEFINDBUF4* buffer, ULONG* count, ULONG infoLevel) {
+    try {
+        return startSearch(fileSpec, handle, attributes, buffer, count, infoLevel);
+    } catch (const std::bad_alloc&) {
+        *count = 0;
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+APIRET FileSystemFindLayer::findNext(HDIR handle, FILEFINDBUF4* buffer, ULONG* count) {
+    try {
+        return continueSearch(handle, buffer, count);
+    } catch (const std::bad_alloc&) {
+        *count = 0;
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+APIRET FileSystemFindLayer::startSearch(const char* fileSpec, HDIR* handle, ULONG attributes,
+                                        FILEFINDBUF4* buffer, ULONG* count, ULONG infoLevel) {
     if (infoLevel != FIL_STANDARD && infoLevel != FIL_QUERYEASIZE) return ERROR_INVALID_LEVEL;
     if (*handle != HDIR_CREATE && *handle != HDIR_SYSTEM && !searches.count(*handle))
         return ERROR_INVALID_HANDLE;
@@ -54,7 +78,7 @@ APIRET FileSystemFindLayer::findFirst(const char* fileSpec, HDIR* handle, ULONG 
     return NO_ERROR;
 }
 
-APIRET FileSystemFindLayer::findNext(HDIR handle, FILEFINDBUF4* buffer, ULONG* count) {
+APIRET FileSystemFindLayer::continueSearch(HDIR handle, FILEFINDBUF4* buffer, ULONG* count) {
     const auto found = searches.find(handle);
     if (found == searches.end()) return ERROR_INVALID_HANDLE;
     const APIRET rc = found->second->next(*buffer);

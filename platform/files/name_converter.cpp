@@ -8,19 +8,15 @@ NameConverter::~NameConverter() {
     if (usable()) iconv_close(descriptor);
 }
 
-namespace {
-
-bool isAscii(const char* text, std::size_t length) {
+bool isAsciiText(const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
         if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
     return true;
 }
 
-}  // namespace
-
 bool NameConverter::convert(const char* name, std::size_t length, std::string& out) {
     // Every encoding this layer serves keeps ASCII as it is; most names are ASCII.
-    if (isAscii(name, length)) {
+    if (isAsciiText(name, length)) {
         out.assign(name, length);
         return true;
     }

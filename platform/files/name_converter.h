@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// True when every byte is below 0x80: the same text in every encoding served here.
+bool isAsciiText(const char* text, std::size_t length);
+
 // One direction of name conversion between two encodings; owns its iconv descriptor.
 class NameConverter {
   public:

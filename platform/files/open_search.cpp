@@ -1,7 +1,12 @@
 #include "platform/files/open_search.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "common/char_class.h"
 #include "platform/files/entry_attributes.h"
@@ -9,6 +14,8 @@
 namespace platform {
 
 namespace {
+
+constexpr long directoryBlockSize = 1 << 20;
 
 NameCharset charsetOf(ULONG codePage) {
     return (codePage == 932 || codePage == 943) ? NameCharset::shiftJis : NameCharset::singleByte;
@@ -33,6 +40,17 @@ void splitSpec(const char* spec, NameCharset charset, std::string& directory,
     }
     directory = dir.empty() ? std::string(".") : dir;
     pattern.assign(spec + patternStart, length - patternStart);
+}
+
+int upperAscii(unsigned char byte) {
+    return (byte >= 'a' && byte <= 'z') ? byte - 'a' + 'A' : byte;
+}
+
+int firstLetterOf(const std::string& pattern) {
+    if (pattern.empty()) return -1;
+    const auto first = static_cast<unsigned char>(pattern[0]);
+    if (first >= 0x80 || first == '*' || first == '?') return -1;
+    return upperAscii(first);
 }
 
 APIRET openError(int error) {
@@ -63,18 +81,46 @@ APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, const ProcessCod
     NameConverter toDiskNames(codePage.nameEncoding(), codePage.fileSystemEncoding().c_str());
     if (!toDiskNames.convert(directory.data(), directory.size(), diskDirectory))
         return ERROR_PATH_NOT_FOUND;
-    DIR* stream = opendir(diskDirectory.c_str());
-    if (!stream) return openError(errno);
-    search.reset(new OpenSearch(stream, std::move(pattern), attributes, codePage));
+    const int fd = ::open(diskDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return openError(errno);
+    // A find request reports a lack of memory by its result, as OS/2 does; it never throws.
+    search.reset(new (std::nothrow) OpenSearch(fd, std::move(pattern), attributes, codePage));
+    if (!search) {
+        close(fd);
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    if (!search->directory.hasBlock()) {
+        search.reset();
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     return NO_ERROR;
 }
 
-OpenSearch::OpenSearch(DIR* stream, std::string pattern, ULONG attributes,
+DirectoryStream::DirectoryStream(int descriptor)
+    : fd(descriptor), block(new (std::nothrow) char[directoryBlockSize]) {}
+
+DirectoryStream::~DirectoryStream() {
+    close(fd);
+}
+
+const char* DirectoryStream::nextName() {
+    if (offset >= filled) {
+        filled = getdents64(fd, block.get(), directoryBlockSize);
+        offset = 0;
+        if (filled <= 0) return nullptr;
+    }
+    const auto* entry = reinterpret_cast<const dirent64*>(block.get() + offset);
+    offset += entry->d_reclen;
+    return entry->d_name;
+}
+
+OpenSearch::OpenSearch(int directoryFd, std::string pattern, ULONG attributes,
                        const ProcessCodePage& codePage)
-    : directory(stream),
+    : directory(directoryFd),
       pattern(std::move(pattern)),
       attributes(attributes),
       charset(charsetOf(codePage.current())),
+      firstLetter(firstLetterOf(this->pattern)),
       converted(codePage.namesAreConverted()),
       toCodePage(codePage.fileSystemEncoding().c_str(), codePage.nameEncoding()),
       toDisk(codePage.nameEncoding(), codePage.fileSystemEncoding().c_str()) {}
@@ -83,7 +129,7 @@ OpenSearch::OpenSearch(DIR* stream, std::string pattern, ULONG attributes,
 // is left out: it could neither be shown nor handed back faithfully.
 bool OpenSearch::nameInCodePage(const char* diskName, std::string& name) {
     const std::size_t length = std::strlen(diskName);
-    if (!converted) {
+    if (!converted || isAsciiText(diskName, length)) {
         name.assign(diskName, length);
         return true;
     }
@@ -92,15 +138,23 @@ bool OpenSearch::nameInCodePage(const char* diskName, std::string& name) {
     return roundTrip.size() == length && std::memcmp(roundTrip.data(), diskName, length) == 0;
 }
 
+// Most names of a big directory fail on their first character: an ASCII byte stays the
+// same in every encoding served, so they are passed over before any conversion.
+bool OpenSearch::rejectedAtOnce(const char* diskName) const {
+    const auto first = static_cast<unsigned char>(diskName[0]);
+    return firstLetter >= 0 && first < 0x80 && upperAscii(first) != firstLetter;
+}
+
 APIRET OpenSearch::next(FILEFINDBUF4& buffer) {
     std::string name;
-    while (const dirent* entry = readdir(directory.get())) {
-        if (!nameInCodePage(entry->d_name, name) || name.size() > 255) continue;
+    while (const char* diskName = directory.nextName()) {
+        if (rejectedAtOnce(diskName)) continue;
+        if (!nameInCodePage(diskName, name) || name.size() > 255) continue;
         if (!os2NameMatches(pattern.data(), pattern.size(), name.data(), name.size(), charset))
             continue;
         ULONG entryBits = 0;
         struct stat status;
-        if (!entryAttributes(dirfd(directory.get()), entry->d_name, entryBits, status)) continue;
+        if (!entryAttributes(directory.descriptor(), diskName, entryBits, status)) continue;
         if (!attributesSelected(entryBits, attributes)) continue;
         fillFindBuffer(buffer, status, entryBits, name);
         return NO_ERROR;

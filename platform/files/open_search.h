@@ -1,7 +1,5 @@
 #pragma once
 
-#include <dirent.h>
-
 #include <memory>
 #include <string>
 
@@ -12,19 +10,24 @@
 
 namespace platform {
 
-// An open directory stream; closed with the object.
+// An open directory read in large blocks: a big directory costs a few system calls
+// rather than one per few hundred entries. Closed with the object.
 class DirectoryStream {
   public:
-    explicit DirectoryStream(DIR* stream) : stream(stream) {}
-    ~DirectoryStream() {
-        if (stream) closedir(stream);
-    }
+    explicit DirectoryStream(int descriptor);
+    ~DirectoryStream();
     DirectoryStream(const DirectoryStream&) = delete;
     DirectoryStream& operator=(const DirectoryStream&) = delete;
-    DIR* get() const { return stream; }
+
+    bool hasBlock() const { return block != nullptr; }  // false when memory ran out
+    int descriptor() const { return fd; }
+    const char* nextName();  // null at the end (or on a read error)
 
   private:
-    DIR* stream;
+    int fd;
+    std::unique_ptr<char[]> block;
+    long filled = 0;
+    long offset = 0;
 };
 
 // One directory search: the directory being read, the name pattern and the attribute
@@ -40,13 +43,16 @@ class OpenSearch {
     APIRET next(FILEFINDBUF4& buffer);
 
   private:
-    OpenSearch(DIR* stream, std::string pattern, ULONG attributes, const ProcessCodePage& codePage);
+    OpenSearch(int directoryFd, std::string pattern, ULONG attributes,
+               const ProcessCodePage& codePage);
     bool nameInCodePage(const char* diskName, std::string& name);
+    bool rejectedAtOnce(const char* diskName) const;
 
     DirectoryStream directory;
     std::string pattern;
     ULONG attributes;
     NameCharset charset;
+    int firstLetter;  // the pattern's first character when it is plain ASCII, upper case; or -1
     bool converted;
     NameConverter toCodePage;
     NameConverter toDisk;

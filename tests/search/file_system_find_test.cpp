@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,19 @@ Found findAll(const char* spec, ULONG mask, APIRET* firstRc = nullptr) {
     }
     DosFindClose(handle);
     return found;
+}
+
+// The names a search finds, in the order found.
+std::vector<std::string> namesInOrder(const char* spec) {
+    std::vector<std::string> got;
+    HDIR handle = HDIR_CREATE;
+    FILEFINDBUF4 buffer;
+    ULONG count = 1;
+    for (APIRET rc = DosFindFirst(spec, &handle, 0x37, &buffer, sizeof buffer, &count, 2);
+         rc == NO_ERROR; rc = DosFindNext(handle, &buffer, sizeof buffer, &count))
+        got.push_back(buffer.achName);
+    DosFindClose(handle);
+    return got;
 }
 
 class FileSystemFindTest : public ::testing::Test {
@@ -105,16 +119,59 @@ TEST_F(FileSystemFindTest, GivesTheEntriesInTheDirectorysOrder) {
     while (const dirent* entry = readdir(stream))
         if (entry->d_name[0] == 'm') expected.push_back(entry->d_name);
     closedir(stream);
+    EXPECT_EQ(namesInOrder("m*"), expected);
+}
 
-    std::vector<std::string> got;
-    HDIR handle = HDIR_CREATE;
-    FILEFINDBUF4 buffer;
-    ULONG count = 1;
-    for (APIRET rc = DosFindFirst("m*", &handle, 0x37, &buffer, sizeof buffer, &count, 2);
-         rc == NO_ERROR; rc = DosFindNext(handle, &buffer, sizeof buffer, &count))
-        got.push_back(buffer.achName);
-    DosFindClose(handle);
-    EXPECT_EQ(got, expected);
+// Names that fail on their first byte are passed over before conversion: that shortcut
+// must find exactly what the pattern matches, case folded only for letters.
+TEST_F(FileSystemFindTest, FindsWhatThePatternMatchesWhateverItsFirstCharacter) {
+    for (const char* name : {"Makefile", "mAKE.am", "@at", "`tick", "[br", "{cb", "^caret",
+                             "~tilde", "_under", ".dot", "日本", "a日本", "x", "zz"})
+        dir.file(name);
+    using Names = std::set<std::string>;
+    const struct {
+        const char* pattern;  // Shift_JIS
+        Names names;          // Shift_JIS
+    } cases[] = {
+        {"m*", {"Makefile", "mAKE.am"}},
+        {"MAKE*", {"Makefile", "mAKE.am"}},
+        {"?a*", {"Makefile", "mAKE.am", "@at"}},
+        {"*e", {"Makefile", "~tilde"}},
+        {"@*", {"@at"}},
+        {"`*", {"`tick"}},
+        {"[*", {"[br"}},
+        {"{*", {"{cb"}},
+        {"^*", {"^caret"}},
+        {"~*", {"~tilde"}},
+        {"_*", {"_under"}},
+        {".*", {".", "..", ".dot"}},
+        {"A*", {"a\x93\xfa\x96\x7b"}},
+        {"\x93\xfa*", {"\x93\xfa\x96\x7b"}},
+        {"*\x96\x7b", {"\x93\xfa\x96\x7b", "a\x93\xfa\x96\x7b"}},
+        {"X", {"x"}},
+        {"Z?", {"zz"}},
+    };
+    for (const auto& c : cases) {
+        Names found;
+        for (const auto& entry : findAll(c.pattern, 0x37)) found.insert(entry.first);
+        EXPECT_EQ(found, c.names) << c.pattern;
+    }
+}
+
+// Enough long names to fill more than one block of directory reading.
+TEST_F(FileSystemFindTest, ReadsEveryEntryOfABigDirectoryInItsOrder) {
+    for (int i = 0; i < 5000; ++i) {
+        const std::string number = std::to_string(i);
+        dir.file("l" + std::string(240 - number.size(), 'x') + number);
+        if (i % 1000 == 0) dir.file("other" + number);
+    }
+    std::vector<std::string> expected;
+    DIR* stream = opendir(".");
+    while (const dirent* entry = readdir(stream))
+        if (entry->d_name[0] == 'l') expected.push_back(entry->d_name);
+    closedir(stream);
+    ASSERT_EQ(expected.size(), 5000u);
+    EXPECT_EQ(namesInOrder("L*"), expected);
 }
 
 TEST_F(FileSystemFindTest, HandsNamesOverInShiftJis) {
