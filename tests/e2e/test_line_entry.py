@@ -255,6 +255,30 @@ class Japanese(SessionTest):
         self.assertEqual(s.results(), ["かな".encode("shift_jis")])
 
 
+    def test_narrow_glyphs_and_control_bytes_keep_one_column_per_byte(self):
+        # Greek takes two Shift_JIS bytes but one column here (padded with a space); an
+        # escape byte in the text shows as a placeholder and comes back unchanged.
+        initial = ("α".encode("shift_jis") + b"\x1b[2J" + "β".encode("shift_jis"))
+        s = self.session(lang="ja_JP.UTF-8",
+                         calls=[f"quorline('> ', '{initial.hex()}'x)"])
+        s.wait_for("> α ?[2Jβ")
+        self.assertEqual(s.cursor(), (10, 0))
+        s.send_keys("Home", "Right", "DC")  # the escape byte
+        s.wait_for("> α [2Jβ")
+        self.assertEqual(s.cursor(), (4, 0))
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [initial.replace(b"\x1b", b"")])
+
+    def test_characters_without_shift_jis_form_give_no_key(self):
+        s = self.session(lang="ja_JP.UTF-8", calls=["quorline('> ')"])
+        s.wait_for("> ")
+        s.send("a😀€b".encode() + b"\xff\xc3c")  # no Shift_JIS form; invalid UTF-8
+        s.wait_for("> abc")
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"abc"])
+
 class Pipes(unittest.TestCase):
     def test_line_from_a_pipe_is_returned(self):
         for lang in ("ja_JP.UTF-8", "ja_JP.SJIS"):
