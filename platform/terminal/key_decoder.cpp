@@ -103,7 +103,11 @@ void KeyDecoder::onParameters(unsigned char byte) {
         }
         return;
     }
-    if (state == State::csi && byte == '$') return dispatchCsi(byte);  // rxvt Shift forms
+    // rxvt's Shift forms end in '$' after one number; elsewhere '$' is an intermediate, as
+    // in the mode reports ESC [ ? 1 ; 2 $ y, whose final must not reach the line.
+    if (state == State::csi && byte == '$' && paramCount == 1 && digitSeen && !privateMarker &&
+        !intermediate)
+        return dispatchCsi(byte);
     if (byte >= 0x20 && byte <= 0x2F) {
         intermediate = true;
         return;

@@ -83,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\33[1;3P", key(0x68)}, SequenceCase{"\33[15;2~", key(0x58)},
         SequenceCase{"\33[24;5~", key(0x8A)}, SequenceCase{"\33[5A", key(0x8D)},
         SequenceCase{"\33O5A", key(0x8D)}, SequenceCase{"\33[2^", key(0x92)},
-        SequenceCase{"\33Od", key(0x73)}, SequenceCase{"\33[c", key(0x4D)},
-        SequenceCase{"\33\33[A", key(0x98)}, SequenceCase{"\33[Z", key(0x0F)},
+        SequenceCase{"\33Od", key(0x73)}, SequenceCase{"\33[2$", key(0x52)},
+        SequenceCase{"\33[c", key(0x4D)}, SequenceCase{"\33\33[A", key(0x98)},
+        SequenceCase{"\33[Z", key(0x0F)},
         // Alt with a letter or digit
         SequenceCase{"\33x", key(0x2D)}, SequenceCase{"\33X", key(0x2D)},
         SequenceCase{"\33"
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
     for (const char* unknown :
          {"\33[99~", "\33[1;5X", "\33[?1;2c", "\33[200~", "\33[>0;1u", "\33OZ", "\33[[Z",
-          "\33[12;34;56;78;90;12;34;56;78m", "\33!", "\33[!+[", "\33[?[", "\33[ ["})
+          "\33[12;34;56;78;90;12;34;56;78m", "\33!", "\33[!+[", "\33[?[", "\33[ [", "\33[?2004;2$y",
+          "\33[4;1$y", "\33[$%v"})
         EXPECT_EQ(decode(std::string(unknown) + "a"), std::vector<int>{'a'}) << unknown + 1;
 }
 
