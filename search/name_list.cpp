@@ -75,20 +75,24 @@ bool NameList::append(const char* prefix, int prefixLength, const char* name, in
 void NameList::expandWildcard(const char* pattern) {
     const PatternShape shape = shapeOf(pattern);
     if (!shape.hasWildcard || shape.endsInSeparator) return;
-    const char* nameStart = pattern + shape.prefixLength;
-    const bool dotsAllowed = *nameStart == '.';
+    // The part of the searched specification after its last separator.
+    const char* searchedName = pattern + shape.prefixLength;
 
     // Without a separator, a leading ~ stands for HOME itself: the entries found are
     // then named in HOME's parent, and each keeps the ~ in place of HOME's own name.
     const char* prefix = pattern;
     int prefixLength = shape.prefixLength;
+    const char* homeBase = "";
     int nameSkip = 0;
     const char* home = std::getenv("HOME");
     if (pattern[0] == '~' && shape.prefixLength == 0 && home) {
         prefix = "~";
         prefixLength = 1;
-        nameSkip = static_cast<int>(std::strlen(homeBaseName(home)));
+        homeBase = homeBaseName(home);
+        nameSkip = static_cast<int>(std::strlen(homeBase));
+        searchedName = nameSkip > 0 ? homeBase : pattern + 1;
     }
+    const bool dotsAllowed = *searchedName == '.';
 
     DirSearch search(pattern, searchAttributes, nullptr);
     if (search.rc != 0) return;
@@ -102,8 +106,10 @@ void NameList::expandWildcard(const char* pattern) {
         const char* name = entry.achName;
         int nameLength = entry.cchName;
         if (name[0] == '.' && (!dotsAllowed || (nameLength == 1))) continue;
-        const int skip = nameSkip < nameLength ? nameSkip : nameLength;
-        if (!append(prefix, prefixLength, name + skip, nameLength - skip, entry.attrFile)) {
+        // The search matched HOME's own name without regard to case; only the entries
+        // that begin with it exactly are named by what follows the ~.
+        if (nameLength < nameSkip || std::memcmp(name, homeBase, nameSkip) != 0) continue;
+        if (!append(prefix, prefixLength, name + nameSkip, nameLength - nameSkip, entry.attrFile)) {
             // A list missing some names would complete as if the rest did not exist.
             discardItems();
             return;

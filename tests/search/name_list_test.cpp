@@ -116,6 +116,24 @@ TEST_F(NameListOnFake, DoesNotTakeATrailByteForASeparator) {
                                                         FILE_ARCHIVED}}));
 }
 
+// With HOME /h/u the pattern ~x* searches /h/ux*: the entries of /h that begin with u.
+TEST_F(NameListOnFake, NamesWhatFollowsAHomeDirectoryTypedAsATilde) {
+    ScopedEnv home("HOME", "/h/u");
+    layer.entries = {{"u", FILE_DIRECTORY},
+                     {"U2", FILE_DIRECTORY},
+                     {"uxtra", FILE_DIRECTORY},
+                     {".u", FILE_DIRECTORY}};
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}, {"~xtra", FILE_DIRECTORY}}));
+    EXPECT_EQ(layer.specs.back(), "\\h\\u*");
+
+    // A home directory whose name begins with a dot is found like any name typed so.
+    ScopedEnv dotHome("HOME", "/h/.u");
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
+    ScopedEnv endsInSlash("HOME", "/h/");
+    layer.entries = {{".profile", FILE_ARCHIVED}, {"plain", FILE_ARCHIVED}};
+    EXPECT_EQ(itemsOf(NameList("~.p*")), (Items{{"~.profile", FILE_ARCHIVED}}));
+}
+
 TEST_F(NameListOnFake, HoldsEveryMatchOrNoneWhenTheHeapRunsOut) {
     const Items all = itemsOf(NameList("*"));
     const std::size_t before = heapBlocksInUse();
