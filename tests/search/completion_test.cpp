@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/files/os2_find.h"
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/terminal_output.h"
 #include "tests/search/fake_find_layer.h"
 #include "tests/search/temp_directory.h"
 #include "tests/support/failing_heap.h"
@@ -117,15 +119,35 @@ TEST(CompletionOnDisk, CompletesDirectoriesOnlyWithTheDirectoryCommand) {
     EXPECT_EQ(filesOnly.editor.output.bytes(), "t");
 }
 
-TEST(CompletionOnDisk, WritesControlBytesOfANameAsText) {
+// The terminal's picture of what the editor wrote after a row of text and a prompt, the
+// editor's output going through the terminal layer as in the library.
+void showThroughTerminal(const OutputRecorder& output, VirtualScreen& screen) {
+    platform::TerminalOutput terminal;
+    terminal.setReducing(false);
+    terminal.setCodeset(platform::codesetNamed("UTF-8"), 1);
+    terminal.setScreen(screen.columns(), 2);
+    for (const OutputEvent& event : output.events()) {
+        if (event.kind == OutputEvent::Kind::text) terminal.putText(event.value);
+        if (event.kind == OutputEvent::Kind::backspace) terminal.putBackspaces(event.value);
+        if (event.kind == OutputEvent::Kind::sequence) terminal.putSequence(event.sequence.c_str());
+    }
+    screen.feedSequence("text above\r\n> " + terminal.translatePending());
+}
+
+TEST(CompletionOnDisk, ShowsControlBytesOfANameAsPlaceholders) {
     TempDirectory dir;
-    dir.file("a\x1b[2Jb");
+    const std::string name = "a\x1b[2J\x1b[1;1Hb\x07\rc";
+    dir.file(name);
     Completion done;
     complete(done, "a");
-    EXPECT_EQ(done.state.line, "a\x1b[2Jb");
-    for (const OutputEvent& event : done.editor.output.events())
-        EXPECT_NE(event.kind, OutputEvent::Kind::sequence);
-    EXPECT_NE(done.editor.output.bytes().find("\x1b[2Jb"), std::string::npos);
+    EXPECT_EQ(done.state.line, name);  // the line holds the name as it is
+
+    VirtualScreen screen(25, 80);
+    showThroughTerminal(done.editor.output, screen);
+    EXPECT_EQ(screen.row(0, 12), "text above  ");
+    EXPECT_EQ(screen.row(1, 20), "> a?[2J?[1;1Hb??c   ");
+    EXPECT_EQ(screen.cursorRow(), 1);
+    EXPECT_EQ(screen.cursorColumn(), 2 + static_cast<int>(name.size()));
 }
 
 class CompletionOnFake : public ::testing::Test {
