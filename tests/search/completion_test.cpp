@@ -165,6 +165,26 @@ TEST_F(CompletionOnFake, CountsOnlyEntriesWithAttributes) {
     EXPECT_EQ(none.state.line, "z");
 }
 
+// Only the name part comes from the file system, in its case; the rest stays as typed.
+TEST_F(CompletionOnFake, KeepsTheDirectoryPartAsTyped) {
+    layer.entries = {{"MAINLY.C", FILE_ARCHIVED}, {"\x95\x5cMAINLY", FILE_ARCHIVED}};
+    const struct {
+        const char* typed;
+        const char* spec;
+        const char* line;
+    } cases[] = {
+        {"c:ma", "c:ma*", "c:MAINLY.C"},
+        {"C:\\Dir/ma", "C:\\Dir\\ma*", "C:\\Dir/MAINLY.C"},
+        {"x \x95\x5cma", "\x95\x5cma*", "x \x95\x5cMAINLY"},  // its 0x5C is no separator
+    };
+    for (const auto& c : cases) {
+        Completion done;
+        complete(done, c.typed);
+        EXPECT_EQ(layer.specs.back(), c.spec);
+        EXPECT_EQ(done.state.line, c.line);
+    }
+}
+
 TEST_F(CompletionOnFake, SearchesWordsUpTo258BytesWithTheirStar) {
     layer.entries = {{"abc", FILE_ARCHIVED}};
     const std::string dir(255, 'd');
