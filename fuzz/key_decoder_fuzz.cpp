@@ -114,10 +114,18 @@ std::string sequence(FuzzedDataProvider& in, bool* ss3) {
         return s;
     }
     const int params = in.ConsumeIntegralInRange(0, 12);
-    for (int i = 0; i < params; ++i) s += static_cast<char>(in.ConsumeIntegralInRange(0x30, 0x3F));
+    bool oneNumber = params > 0;
+    for (int i = 0; i < params; ++i) {
+        const char c = static_cast<char>(in.ConsumeIntegralInRange(0x30, 0x3F));
+        oneNumber = oneNumber && c <= '9';
+        s += c;
+    }
     const int intermediates = in.ConsumeIntegralInRange(0, 2);
-    for (int i = 0; i < intermediates; ++i)
-        s += static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x2F));
+    for (int i = 0; i < intermediates; ++i) {
+        const char c = static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x2F));
+        s += c;
+        if (i == 0 && c == '$' && oneNumber) return s;  // rxvt's Shift forms end here
+    }
     int final = in.ConsumeIntegralInRange(0x40, 0x7E);
     if (final == '[' && s.size() == 2) final = 'A';  // that would be the Linux form
     s += static_cast<char>(final);
