@@ -216,20 +216,40 @@ TEST_F(PseudoTerminal, ResizeReachesTheHandlerWithTheNewSizeAndItsOutputIsWritte
 }
 
 // As the conversion start-up sets it: written out when 5120 bytes are buffered and at
-// a line feed, not before.
+// a line feed, not before. (Output to a pipe: a terminal may be sent only the changes.)
 TEST_F(PseudoTerminal, LineBufferedOutputWritesAtFullBufferAndLineFeed) {
-    platform::TerminalSession session;
-    screenBytes();  // the cursor query
-    platform::ConsoleStream& out = platform::standardOutput();
-    out.setLineBuffered(5120);
-    for (int i = 0; i < 5119; ++i) out.putText('a' + i % 26);
-    EXPECT_EQ(screenBytes(20), "");
-    out.putText('z');
-    EXPECT_NE(screenBytes(100), "") << "the full buffer is written out";
-    out.putText('y');
-    EXPECT_EQ(screenBytes(20), "");
-    out.putLineFeed();
-    EXPECT_NE(screenBytes(100), "") << "a line feed writes out";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    platform::attachOutput(ends[1]);
+    auto written = [&] {
+        std::string got;
+        pollfd p{ends[0], POLLIN, 0};
+        char buffer[8192];
+        while (poll(&p, 1, 20) > 0) {
+            ssize_t n = read(ends[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, n);
+        }
+        return got;
+    };
+    {
+        platform::TerminalSession session;
+        platform::ConsoleStream& out = platform::standardOutput();
+        out.setLineBuffered(5120);
+        std::string text;
+        for (int i = 0; i < 5119; ++i) text += static_cast<char>('a' + i % 26);
+        for (char c : text) out.putText(c);
+        EXPECT_EQ(written(), "");
+        out.putText('z');
+        EXPECT_EQ(written(), text + "z") << "the full buffer is written out";
+        out.putText('y');
+        EXPECT_EQ(written(), "");
+        out.putLineFeed();
+        EXPECT_EQ(written(), "y\n") << "a line feed writes out";
+    }
+    platform::attachOutput(slave);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST(RawModes, FromCookedModes) {
