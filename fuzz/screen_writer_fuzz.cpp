@@ -72,7 +72,8 @@ void writerAgreesWithTerminal(FuzzedDataProvider& in, const platform::Codeset& c
     const int columns = in.ConsumeIntegralInRange(2, 40);
     const int start = in.ConsumeIntegralInRange(0, columns - 1);
     platform::OutputEncoder encoder(codeset, ambiguous);
-    platform::ScreenWriter writer(encoder);
+    platform::PlainSink sink;
+    platform::ScreenWriter writer(encoder, sink);
     writer.setColumns(columns);
     writer.startAt(start);
     // Tall enough that nothing scrolls: every byte may take a row of its own.
@@ -83,13 +84,14 @@ void writerAgreesWithTerminal(FuzzedDataProvider& in, const platform::Codeset& c
     bool pendingLead = false;
     while (in.remaining_bytes() > 0 && bytes < maxBytes) {
         const Step step = nextStep(in, column);
-        std::string out;
+        std::string& out = sink.out;
+        out.clear();
         if (step.text) {
-            writer.text(static_cast<unsigned char>(step.value), out);
+            writer.text(static_cast<unsigned char>(step.value));
             pendingLead = !pendingLead && isLead(step.value);
             ++column, ++bytes;
         } else {
-            writer.backspaces(step.value, out);
+            writer.backspaces(step.value);
             pendingLead = false;
             column -= step.value;
         }

@@ -46,19 +46,19 @@ int OutputEncoder::widthOf(const std::string& encoded) const {
     }
 }
 
-void OutputEncoder::character(const unsigned char* sjis, int length, std::string& out) const {
+int OutputEncoder::character(const unsigned char* sjis, int length, std::string& out) const {
     if (length == 1 && isControl(sjis[0])) {
         out += placeholder;
-        return;
+        return 1;
     }
-    characterOrControl(sjis, length, out);
+    return characterOrControl(sjis, length, out);
 }
 
-void OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
-                                       std::string& out) const {
+int OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
+                                      std::string& out) const {
     if (sjis[0] < 0x80 || kind == CodesetKind::shiftJis) {
         out.append(reinterpret_cast<const char*>(sjis), length);
-        return;
+        return length;
     }
     std::string encoded;
     int width = 0;
@@ -66,10 +66,11 @@ void OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
         width = widthOf(encoded);
     if (width == 0 || width > length) {
         out.append(length, placeholder);
-        return;
+        return 1;
     }
     out += encoded;
     out.append(length - width, ' ');
+    return width;
 }
 
 }  // namespace platform

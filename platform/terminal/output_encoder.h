@@ -16,10 +16,12 @@ class OutputEncoder {
 
     OutputEncoder(const Codeset& codeset, int ambiguousWidth);
 
-    // length is 1 or 2; a control byte is shown as a placeholder.
-    void character(const unsigned char* sjis, int length, std::string& out) const;
+    // length is 1 or 2; a control byte is shown as a placeholder. The result is the width
+    // of the first glyph written: length, or 1 when the character became a narrower glyph
+    // and padding or placeholders, which the terminal wraps one column at a time.
+    int character(const unsigned char* sjis, int length, std::string& out) const;
     // The same, but a control byte passes as it is (a caller's text).
-    void characterOrControl(const unsigned char* sjis, int length, std::string& out) const;
+    int characterOrControl(const unsigned char* sjis, int length, std::string& out) const;
 
   private:
     int widthOf(const std::string& encoded) const;

@@ -25,6 +25,7 @@ void ScreenWriter::startAt(int column) {
     saved = position;
     gaps.clear();
     pendingLead = -1;
+    sink.restart(position);
 }
 
 bool ScreenWriter::gapAt(int row) const {
@@ -32,7 +33,7 @@ bool ScreenWriter::gapAt(int row) const {
     return found != gaps.end() && found->second;
 }
 
-void ScreenWriter::advance(int width) {
+ScreenPosition ScreenWriter::advance(int width) {
     Position& p = position;
     if (p.column >= columns) {
         ++p.row;
@@ -45,46 +46,62 @@ void ScreenWriter::advance(int width) {
         p.column = 0;
     }
     if (p.column + width >= columns && !p.absolute) gaps[p.row] = false;
+    const Position start = p;
     p.column = std::min(p.column + width, columns);
+    return start;
 }
 
-void ScreenWriter::glyph(const unsigned char* sjis, int length, bool controlsPass,
-                         std::string& out) {
-    if (controlsPass)
-        encoder.characterOrControl(sjis, length, out);
+void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
+    const Position at = advance(width);
+    if (callers)
+        sink.raw(bytes, position);
     else
-        encoder.character(sjis, length, out);
-    advance(length);
+        sink.glyph(at, bytes, width, position);
 }
 
-void ScreenWriter::text(unsigned char byte, std::string& out) {
+void ScreenWriter::placeholder() {
+    const char mark = OutputEncoder::placeholder;
+    put(std::string_view(&mark, 1), 1, false);
+}
+
+void ScreenWriter::glyph(const unsigned char* sjis, int length, bool callers) {
+    scratch.clear();
+    const int drawn = callers ? encoder.characterOrControl(sjis, length, scratch)
+                              : encoder.character(sjis, length, scratch);
+    if (drawn >= length) return put(scratch, length, callers);
+    // A narrow glyph and its padding wrap like single columns: no gap at a row's end.
+    const std::string_view all(scratch);
+    const std::size_t fill = all.size() - static_cast<std::size_t>(length - drawn);
+    put(all.substr(0, fill), drawn, callers);
+    for (std::size_t i = fill; i < all.size(); ++i) put(all.substr(i, 1), 1, callers);
+}
+
+void ScreenWriter::text(unsigned char byte) {
     if (pendingLead >= 0) {
         int lead = pendingLead;
         pendingLead = -1;
         if (isTrail(byte)) {
             unsigned char pair[2] = {static_cast<unsigned char>(lead), byte};
-            glyph(pair, 2, false, out);
+            glyph(pair, 2, false);
             return;
         }
-        out += OutputEncoder::placeholder;  // a lead byte without its trail
-        advance(1);
+        placeholder();  // a lead byte without its trail
     }
     if (isLead(byte)) {
         pendingLead = byte;
         return;
     }
-    glyph(&byte, 1, false, out);
+    glyph(&byte, 1, false);
 }
 
-void ScreenWriter::endText(std::string& out) {
+void ScreenWriter::endText() {
     if (pendingLead < 0) return;
     pendingLead = -1;
-    out += OutputEncoder::placeholder;
-    advance(1);
+    placeholder();
 }
 
-void ScreenWriter::backspaces(int count, std::string& out) {
-    endText(out);
+void ScreenWriter::backspaces(int count) {
+    endText();
     if (count <= 0) return;
     Position target = position;
     if (target.absolute) {
@@ -101,10 +118,12 @@ void ScreenWriter::backspaces(int count, std::string& out) {
             target.column = gapAt(target.row) ? columns - 2 : columns - 1;
         }
     }
-    moveTo(target, out);
+    moveTo(target);
 }
 
-void ScreenWriter::moveTo(const Position& target, std::string& out) {
+void ScreenWriter::moveTo(const Position& target) {
+    std::string& out = scratch;
+    out.clear();
     int back = position.column - target.column;
     if (target.row == position.row && position.column < columns && back >= 0 &&
         back <= backspaceLimit) {
@@ -122,12 +141,13 @@ void ScreenWriter::moveTo(const Position& target, std::string& out) {
         out += buffer;
     }
     position = target;
+    sink.move(out, position);
 }
 
-void ScreenWriter::lineFeed(std::string& out) {
-    endText(out);
-    out += '\n';
+void ScreenWriter::lineFeed() {
+    endText();
     control('\n');
+    sink.raw("\n", position);
 }
 
 void ScreenWriter::control(unsigned char byte) {
@@ -245,55 +265,54 @@ std::size_t ScreenWriter::escapeSequence(const char* bytes, std::size_t length) 
     return std::min(i + 1, length);
 }
 
-void ScreenWriter::sequence(const char* bytes, std::size_t length, std::string& out) {
-    endText(out);
+void ScreenWriter::sequence(const char* bytes, std::size_t length) {
+    endText();
     for (std::size_t i = 0; i < length;) {
         auto b = static_cast<unsigned char>(bytes[i]);
+        std::string_view one(bytes + i, 1);
         if (b == esc) {
-            std::size_t n = std::max<std::size_t>(1, escapeSequence(bytes + i, length - i));
+            const std::size_t n = std::max<std::size_t>(1, escapeSequence(bytes + i, length - i));
+            one = std::string_view(bytes + i, n);
             // Save and restore as DECSC and DECRC, which every terminal knows (libvterm
             // and xterm with margins lack the CSI s / CSI u forms).
-            std::string_view one(bytes + i, n);
             if (one == "\33[s")
-                out += "\0337";
+                one = "\0337";
             else if (one == "\33[u")
-                out += "\0338";
-            else
-                out += one;
+                one = "\0338";
             i += n;
         } else {
-            out += static_cast<char>(b);
             if (b < 0x20)
                 control(b);
             else
                 advance(1);
             ++i;
         }
+        sink.raw(one, position);
     }
 }
 
-void ScreenWriter::callerText(const char* bytes, std::size_t length, std::string& out) {
-    endText(out);
+void ScreenWriter::callerText(const char* bytes, std::size_t length) {
+    endText();
     for (std::size_t i = 0; i < length;) {
         auto b = static_cast<unsigned char>(bytes[i]);
         if (b == esc) {
             std::size_t n = std::max<std::size_t>(1, escapeSequence(bytes + i, length - i));
-            out.append(bytes + i, n);
+            sink.raw(std::string_view(bytes + i, n), position);
             i += n;
         } else if (b < 0x20 || b == 0x7F) {
-            out += static_cast<char>(b);
             control(b);
+            sink.raw(std::string_view(bytes + i, 1), position);
             ++i;
         } else if (isLead(b) && i + 1 < length &&
                    isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
-            glyph(reinterpret_cast<const unsigned char*>(bytes + i), 2, true, out);
+            glyph(reinterpret_cast<const unsigned char*>(bytes + i), 2, true);
             i += 2;
         } else if (isLead(b)) {
-            out += OutputEncoder::placeholder;  // a lead byte without its trail
-            advance(1);
+            const char mark = OutputEncoder::placeholder;  // a lead byte without its trail
+            put(std::string_view(&mark, 1), 1, true);
             ++i;
         } else {
-            glyph(&b, 1, true, out);
+            glyph(&b, 1, true);
             ++i;
         }
     }

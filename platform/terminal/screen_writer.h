@@ -4,16 +4,18 @@
 #include <string>
 
 #include "platform/terminal/output_encoder.h"
+#include "platform/terminal/screen_sink.h"
 
 namespace platform {
 
 // Turns the editor's output operations into terminal bytes while following the cursor,
 // so that a backspace run lands where the editor expects even across the start of a
 // row (which most terminals do not cross on a backspace byte) and across the blank a
-// double-width character leaves when it does not fit at the end of a row.
+// double-width character leaves when it does not fit at the end of a row. What it writes
+// goes to a sink, piece by piece, with the place each piece lands.
 class ScreenWriter {
   public:
-    explicit ScreenWriter(const OutputEncoder& encoder) : encoder(encoder) {}
+    ScreenWriter(const OutputEncoder& encoder, ScreenSink& sink) : encoder(encoder), sink(sink) {}
 
     // Takes over the width and the cursor another writer followed.
     void copyPlaceFrom(const ScreenWriter& other) {
@@ -23,35 +25,38 @@ class ScreenWriter {
         gaps = other.gaps;
     }
     void setColumns(int count) { columns = count < 2 ? 2 : count; }
+    int columnCount() const { return columns; }
     // The 0-based column the next output starts at; forgets earlier rows.
     void startAt(int column);
 
-    void text(unsigned char byte, std::string& out);  // one Shift_JIS byte of the line
-    void endText(std::string& out);  // a lead byte left without its trail: a placeholder
-    void backspaces(int count, std::string& out);
-    void lineFeed(std::string& out);
-    void sequence(const char* bytes, std::size_t length, std::string& out);
-    void callerText(const char* bytes, std::size_t length, std::string& out);
+    void text(unsigned char byte);  // one Shift_JIS byte of the line
+    void endText();                 // a lead byte left without its trail: a placeholder
+    void backspaces(int count);
+    void lineFeed();
+    void sequence(const char* bytes, std::size_t length);
+    void callerText(const char* bytes, std::size_t length);
 
     int row() const { return position.row; }
     int column() const { return position.column; }  // == columns: wrap pending
 
-  private:
-    struct Position {
-        int row = 0;            // relative to the row the tracking started on
-        int column = 0;         // 0-based; columns while a wrap is pending
-        bool absolute = false;  // after a cursor-to-row sequence: rows are screen rows
-    };
+    const ScreenPosition& place() const { return position; }
 
-    void glyph(const unsigned char* sjis, int length, bool controlsPass, std::string& out);
-    void advance(int width);
-    void moveTo(const Position& target, std::string& out);
+  private:
+    using Position = ScreenPosition;
+
+    void glyph(const unsigned char* sjis, int length, bool callers);
+    void put(std::string_view bytes, int width, bool callers);
+    void placeholder();
+    Position advance(int width);  // where a glyph of this width starts
+    void moveTo(const Position& target);
     void control(unsigned char byte);
     std::size_t escapeSequence(const char* bytes, std::size_t length);  // its length
     void applyCsi(int final, const int* params, int count);
     bool gapAt(int row) const;
 
     const OutputEncoder& encoder;
+    ScreenSink& sink;
+    std::string scratch;
     int columns = 80;
     Position position;
     Position saved;

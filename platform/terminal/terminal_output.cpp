@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/terminal/char_width.h"
+#include "platform/terminal/screen_sink.h"
 
 namespace platform {
 
@@ -43,49 +44,75 @@ TerminalOutput::TerminalOutput() {
     setCodeset(codesetFromEnvironment(), ambiguousWidthFromEnvironment());
 }
 
+ScreenSink& TerminalOutput::sink() {
+    if (reducing) return diffSink;
+    return plainSink;
+}
+
+std::string& TerminalOutput::collect() {
+    return reducing ? diffSink.output() : plainSink.out;
+}
+
 void TerminalOutput::setCodeset(const Codeset& codeset, int ambiguousWidth) {
     if (writer) writeOut();
     auto newEncoder = std::make_unique<OutputEncoder>(codeset, ambiguousWidth);
-    auto newWriter = std::make_unique<ScreenWriter>(*newEncoder);
+    auto newWriter = std::make_unique<ScreenWriter>(*newEncoder, sink());
     if (writer) newWriter->copyPlaceFrom(*writer);
     writer = std::move(newWriter);
     encoder = std::move(newEncoder);
 }
 
+void TerminalOutput::useReducing(bool on) {
+    if (on == reducing) return;
+    writeOut();
+    reducing = on;
+    auto newWriter = std::make_unique<ScreenWriter>(*encoder, sink());
+    newWriter->copyPlaceFrom(*writer);
+    writer = std::move(newWriter);
+    if (on) {
+        diffSink.setColumns(writer->columnCount());
+        diffSink.restart(writer->place());
+        diffSink.output().clear();
+    }
+}
+
+void TerminalOutput::setReducing(bool on) {
+    reducingChosen = true;
+    useReducing(on);
+}
+
 void TerminalOutput::setScreen(int columns, int startColumn) {
     writeOut();
-    writer->setColumns(columns);
+    if (!reducingChosen) useReducing(isatty(descriptor) == 1);
+    setColumns(columns);
     writer->startAt(startColumn);
 }
 
-void TerminalOutput::add(Kind kind, const char* data, std::size_t length) {
-    if (!operations.empty() && operations.back().kind == kind && kind != Kind::callerText &&
-        kind != Kind::sequence) {
-        operations.back().length += length;
-    } else {
-        operations.push_back({kind, bytes.size(), length});
-    }
-    if (data) bytes.append(data, length);
-    buffered += length;
+void TerminalOutput::setColumns(int columns) {
+    writeOut();
+    writer->setColumns(columns);
+    diffSink.setColumns(writer->columnCount());
 }
 
 void TerminalOutput::putText(int byte) {
-    char b = static_cast<char>(byte & 0xFF);
-    add(Kind::text, &b, 1);
+    writer->text(static_cast<unsigned char>(byte & 0xFF));
     midCharacter = !midCharacter && isLead(byte & 0xFF);
+    pending = true;
     writeOutWhenFull();
 }
 
 void TerminalOutput::putBackspaces(int n) {
     if (n <= 0) return;
-    add(Kind::backspaces, nullptr, static_cast<std::size_t>(n));
+    writer->backspaces(n);
     midCharacter = false;
+    pending = true;
     writeOutWhenFull();
 }
 
 void TerminalOutput::putLineFeed() {
-    add(Kind::lineFeed, nullptr, 1);
+    writer->lineFeed();
     midCharacter = false;
+    pending = true;
     if (lineBuffered)
         flush();
     else
@@ -93,14 +120,16 @@ void TerminalOutput::putLineFeed() {
 }
 
 void TerminalOutput::putSequence(const char* seq) {
-    add(Kind::sequence, seq, std::strlen(seq));
+    writer->sequence(seq, std::strlen(seq));
     midCharacter = false;
+    pending = true;
     writeOutWhenFull();
 }
 
 void TerminalOutput::writeText(const char* text) {
-    add(Kind::callerText, text, std::strlen(text));
+    writer->callerText(text, std::strlen(text));
     midCharacter = false;
+    pending = true;
     writeOutWhenFull();
 }
 
@@ -116,50 +145,31 @@ void TerminalOutput::setLineBuffered(std::size_t size) {
     limit = size > 0 ? size : 1;
 }
 
-// A full buffer is written out, but never between the two bytes of one character.
+// Bytes ready to go are written when the buffer is full, never between the two bytes of
+// one character. Changes still only in the picture wait for the flush: they cost what
+// differs then, however much the editor wrote.
 void TerminalOutput::writeOutWhenFull() {
-    if (buffered >= limit && !midCharacter) writeOut();
-}
-
-std::string TerminalOutput::translate() {
-    translated.clear();
-    for (const Operation& op : operations) {
-        const char* data = bytes.data() + op.begin;
-        switch (op.kind) {
-            case Kind::text:
-                for (std::size_t i = 0; i < op.length; ++i)
-                    writer->text(static_cast<unsigned char>(data[i]), translated);
-                break;
-            case Kind::backspaces:
-                writer->backspaces(static_cast<int>(op.length), translated);
-                break;
-            case Kind::lineFeed:
-                for (std::size_t i = 0; i < op.length; ++i) writer->lineFeed(translated);
-                break;
-            case Kind::sequence:
-                writer->sequence(data, op.length, translated);
-                break;
-            case Kind::callerText:
-                writer->callerText(data, op.length, translated);
-                break;
-        }
-    }
-    writer->endText(translated);
-    midCharacter = false;
-    operations.clear();
-    bytes.clear();
-    buffered = 0;
-    return translated;
+    std::string& ready = collect();
+    if (ready.size() < limit || midCharacter) return;
+    writeAll(descriptor, ready.data(), ready.size());
+    ready.clear();
 }
 
 std::string TerminalOutput::translatePending() {
-    return translate();
+    writer->endText();
+    if (reducing) diffSink.sync();
+    midCharacter = false;
+    pending = false;
+    std::string& ready = collect();
+    translated.swap(ready);
+    ready.clear();
+    return translated;
 }
 
 void TerminalOutput::writeOut() {
     deferred = false;
-    if (operations.empty()) return;
-    translate();
+    if (!pending && collect().empty()) return;
+    translatePending();
     writeAll(descriptor, translated.data(), translated.size());
 }
 

@@ -2,17 +2,20 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/output_encoder.h"
+#include "platform/terminal/screen_diff.h"
+#include "platform/terminal/screen_sink.h"
 #include "platform/terminal/screen_writer.h"
 
 namespace platform {
 
-// Standard output on a terminal: the editor's operations are kept as they come and
-// translated in one go when they are written out (screen_writer.h), in one write.
+// Standard output on a terminal: the editor's operations go through a screen writer
+// (screen_writer.h) into a picture of the screen (screen_diff.h), and what the terminal
+// needs to show the same is written at a flush, in one write. Output that is not a
+// terminal gets the writer's bytes as they are.
 class TerminalOutput : public ConsoleStream {
   public:
     TerminalOutput();
@@ -30,42 +33,41 @@ class TerminalOutput : public ConsoleStream {
     void writeOut();
     // Writes out if a flush was put off while input was waiting.
     void writeOutDeferred();
-    bool empty() const { return operations.empty(); }
+    bool empty() const { return !pending; }
 
     void setDescriptor(int fd) { descriptor = fd < 0 ? 1 : fd; }
     int fileDescriptor() const { return descriptor; }
     void setCodeset(const Codeset& codeset, int ambiguousWidth);
     // The screen width and the 0-based column the next output starts at.
     void setScreen(int columns, int startColumn);
-    void setColumns(int columns) { writer->setColumns(columns); }
+    void setColumns(int columns);
     // Bytes as they are, straight to the terminal (a query such as ESC [ 6 n).
     void writeRaw(const char* bytes, std::size_t length);
+    // Whether only the changes are sent: by default when the output is a terminal,
+    // decided at each setScreen; setting it holds for good.
+    void setReducing(bool on);
 
     // For tests: the bytes a write-out would send now, without sending them.
     std::string translatePending();
 
   private:
-    enum class Kind { text, backspaces, lineFeed, sequence, callerText };
-    struct Operation {
-        Kind kind;
-        std::size_t begin;
-        std::size_t length;  // bytes, or the count of backspaces
-    };
-
-    void add(Kind kind, const char* bytes, std::size_t length);
+    ScreenSink& sink();
+    void useReducing(bool on);
     void writeOutWhenFull();
-    std::string translate();
+    std::string& collect();
 
-    std::vector<Operation> operations;
-    std::string bytes;
-    std::size_t buffered = 0;
     std::size_t limit = 4096;
     bool lineBuffered = false;
     bool deferred = false;
+    bool pending = false;       // operations not yet written out
     bool midCharacter = false;  // the last text byte was a lead byte
+    bool reducing = false;
+    bool reducingChosen = false;
     int descriptor = 1;
     std::unique_ptr<OutputEncoder> encoder;
     std::unique_ptr<ScreenWriter> writer;
+    PlainSink plainSink;
+    ScreenDiff diffSink;
     std::string translated;
 };
 

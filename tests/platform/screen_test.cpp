@@ -11,7 +11,8 @@
 
 namespace {
 
-class Screen : public testing::Test {
+// Every case runs on the plain stream and on the reduced one (only what changed is sent).
+class Screen : public testing::TestWithParam<bool> {
   protected:
     static constexpr int width = 10;
     static constexpr int height = 6;
@@ -21,6 +22,7 @@ class Screen : public testing::Test {
         vterm_set_utf8(vt, 1);
         screen = vterm_obtain_screen(vt);
         vterm_screen_reset(screen, 1);
+        output.setReducing(GetParam());
         output.setCodeset(platform::codesetNamed("UTF-8"), 1);
         output.setScreen(width, 0);
     }
@@ -83,7 +85,7 @@ class Screen : public testing::Test {
     platform::TerminalOutput output;
 };
 
-TEST_F(Screen, EveryShiftJisByteIsOneColumn) {
+TEST_P(Screen, EveryShiftJisByteIsOneColumn) {
     type(
         "a\x93\xfa\x83\xbf"
         "b");  // a 日 α b
@@ -91,13 +93,13 @@ TEST_F(Screen, EveryShiftJisByteIsOneColumn) {
     expectCursor(0, 6);
 }
 
-TEST_F(Screen, ControlBytesInTextShowAsPlaceholders) {
+TEST_P(Screen, ControlBytesInTextShowAsPlaceholders) {
     type(std::string("x\x01\x1b[2J\x7f", 7));
     EXPECT_EQ(row(0), "x??[2J?   ");
     expectCursor(0, 7);
 }
 
-TEST_F(Screen, BackspaceRunsCrossRowStarts) {
+TEST_P(Screen, BackspaceRunsCrossRowStarts) {
     output.writeText("> ");
     type("abcdefghijklmnopqrstuvw");  // 25 columns from the start: rows 0-2
     for (int back : {1, 3, 7, 8, 12, 17, 20, 23}) {
@@ -114,7 +116,7 @@ TEST_F(Screen, BackspaceRunsCrossRowStarts) {
     EXPECT_EQ(row(2), "stuvw     ");
 }
 
-TEST_F(Screen, PendingWrapAtTheLastColumn) {
+TEST_P(Screen, PendingWrapAtTheLastColumn) {
     type("0123456789");
     output.putBackspaces(1);
     expectCursor(0, 9);
@@ -124,7 +126,7 @@ TEST_F(Screen, PendingWrapAtTheLastColumn) {
     expectCursor(0, 9);
 }
 
-TEST_F(Screen, WideCharacterThatDoesNotFitLeavesAGapThatBackspacesSkip) {
+TEST_P(Screen, WideCharacterThatDoesNotFitLeavesAGapThatBackspacesSkip) {
     type(
         "abcdefghi\x93\xfa"
         "z");  // 日 cannot start in the last column
@@ -138,7 +140,18 @@ TEST_F(Screen, WideCharacterThatDoesNotFitLeavesAGapThatBackspacesSkip) {
     expectCursor(0, 8);
 }
 
-TEST_F(Screen, StatusLineRoundTripComesBackToTheCursor) {
+TEST_P(Screen, NarrowGlyphAndItsPaddingWrapOneColumnAtATime) {
+    type(
+        "abcdefghi\x83\xbf"
+        "z");  // α in the last column, its padding on the next row: no gap
+    EXPECT_EQ(row(0), "abcdefghiα");
+    EXPECT_EQ(row(1), " z        ");
+    expectCursor(1, 2);
+    output.putBackspaces(3);
+    expectCursor(0, 9);
+}
+
+TEST_P(Screen, StatusLineRoundTripComesBackToTheCursor) {
     vterm_input_write(vt, "xx", 2);  // something was on the row before the line
     output.setScreen(width, 2);
     type("abcd");
@@ -155,7 +168,7 @@ TEST_F(Screen, StatusLineRoundTripComesBackToTheCursor) {
     EXPECT_EQ(row(0), "xxaQcd    ");
 }
 
-TEST_F(Screen, PromptEscapeSequencesTakeNoColumns) {
+TEST_P(Screen, PromptEscapeSequencesTakeNoColumns) {
     output.writeText("\33[31m\x93\xfa>\33[0m ");
     type("xy");
     output.putBackspaces(2);
@@ -163,12 +176,17 @@ TEST_F(Screen, PromptEscapeSequencesTakeNoColumns) {
     EXPECT_EQ(row(0), "日> xy    ");
 }
 
-TEST_F(Screen, LineFeedStartsAFreshRow) {
+TEST_P(Screen, LineFeedStartsAFreshRow) {
     type("abcdefghijkl");
     output.putLineFeed();
     type("m");
     output.putBackspaces(1);
     expectCursor(2, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Streams, Screen, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Reduced" : "Plain";
+                         });
 
 }  // namespace

@@ -1,0 +1,215 @@
+#include "platform/terminal/screen_diff.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+constexpr int shortHop = 4;  // up to this many backspaces cost less than a sequence
+constexpr int unknownColumn = -1;
+
+void appendCsi(std::string& out, int count, char final) {
+    char buffer[24];
+    if (count == 1 && final != 'G')
+        std::snprintf(buffer, sizeof buffer, "\33[%c", final);
+    else
+        std::snprintf(buffer, sizeof buffer, "\33[%d%c", count, final);
+    out += buffer;
+}
+
+}  // namespace
+
+void ScreenDiff::setColumns(int count) {
+    columns = count < 2 ? 2 : count;
+    forget();
+}
+
+ScreenDiff::Row& ScreenDiff::row(int index) {
+    if (index >= static_cast<int>(rows.size())) rows.resize(index + 1);
+    Row& r = rows[index];
+    if (static_cast<int>(r.target.size()) != columns) {
+        r.shown.assign(columns, Cell{});
+        r.target.assign(columns, Cell{});
+    }
+    return r;
+}
+
+// Puts a glyph into a picture as the terminal would: the other half of a double-width
+// character partly covered is broken.
+void ScreenDiff::put(std::vector<Cell>& cells, int column, std::string_view bytes, int width) {
+    const int last = column + width - 1;
+    if (cells[column].kind == Cell::wideRight) cells[column - 1].kind = Cell::brokenLeft;
+    if (cells[last].kind == Cell::wideLeft && last + 1 < columns)
+        cells[last + 1].kind = Cell::brokenRight;
+    Cell glyph;
+    glyph.kind = width == 2 ? Cell::wideLeft : Cell::narrow;
+    glyph.length = static_cast<std::uint8_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), glyph.bytes);
+    cells[column] = glyph;
+    if (width == 2) {
+        glyph.kind = Cell::wideRight;
+        cells[column + 1] = glyph;
+    }
+}
+
+void ScreenDiff::glyph(const ScreenPosition& at, std::string_view bytes, int width,
+                       const ScreenPosition& after) {
+    if (!tracked(at) || !tracked(plain) || bytes.size() > Cell::room || width < 1 || width > 2 ||
+        at.column + width > columns)
+        return raw(bytes, after);
+    put(row(at.row).target, at.column, bytes, width);
+    firstDirty = lastDirty < 0 ? at.row : std::min(firstDirty, at.row);
+    lastDirty = std::max(lastDirty, at.row);
+    plain = after;
+}
+
+void ScreenDiff::move(std::string_view bytes, const ScreenPosition& after) {
+    if (!tracked(after) || !tracked(plain)) return raw(bytes, after);
+    plain = after;
+}
+
+void ScreenDiff::raw(std::string_view bytes, const ScreenPosition& after) {
+    sync();
+    out.append(bytes);
+    real = plain = after;
+    if (tracked(real)) deepest = std::max(deepest, real.row);
+    forget();
+}
+
+void ScreenDiff::restart(const ScreenPosition& at) {
+    sync();
+    real = plain = at;
+    deepest = std::max(at.row, 0);
+    forget();
+}
+
+void ScreenDiff::forget() {
+    rows.clear();
+    firstDirty = 0;
+    lastDirty = -1;
+}
+
+void ScreenDiff::sync() {
+    if (!tracked(real) || !tracked(plain)) return;  // nothing was put off meanwhile
+    for (int r = firstDirty; r <= lastDirty; ++r) syncRow(r);
+    firstDirty = 0;
+    lastDirty = -1;
+    cursorToPlain();
+}
+
+// Writes every glyph of the row whose cells differ, left to right. A broken half is made
+// as the terminal made it: by the same double-width glyph, then the write that broke it.
+void ScreenDiff::syncRow(int index) {
+    Row& r = row(index);
+    for (int c = 0; c < columns;) {
+        const Cell& want = r.target[c];
+        switch (want.kind) {
+            case Cell::unknown:
+            case Cell::wideRight:
+            case Cell::brokenRight:  // made by the glyph on its left
+                ++c;
+                continue;
+            case Cell::brokenLeft:
+                if (r.shown[c] != want) writeWide(index, c, want);
+                ++c;  // the glyph on its right breaks it
+                continue;
+            default:
+                break;
+        }
+        const int width = want.kind == Cell::wideLeft ? 2 : 1;
+        const int right = c + width;
+        bool same = r.shown[c] == want && (width == 1 || r.shown[c + 1] == r.target[c + 1]);
+        if (c > 0 && r.target[c - 1].kind == Cell::brokenLeft && r.shown[c - 1] != r.target[c - 1])
+            same = false;
+        if (right < columns && r.target[right].kind == Cell::brokenRight &&
+            r.shown[right] != r.target[right])
+            same = false;
+        if (!same) writeUnit(index, c);
+        c = right;
+    }
+}
+
+void ScreenDiff::writeUnit(int rowIndex, int column) {
+    Row& r = row(rowIndex);
+    const Cell want = r.target[column];
+    const int width = want.kind == Cell::wideLeft ? 2 : 1;
+    const int right = column + width;
+    if (right < columns && r.target[right].kind == Cell::brokenRight &&
+        r.shown[right] != r.target[right] &&
+        !(r.shown[right - 1].kind == Cell::wideLeft &&
+          r.shown[right - 1].text() == r.target[right].text()))
+        writeWide(rowIndex, right - 1, r.target[right]);
+    write(rowIndex, column, want.text(), width);
+}
+
+void ScreenDiff::writeWide(int rowIndex, int column, const Cell& half) {
+    write(rowIndex, column, half.text(), 2);
+}
+
+void ScreenDiff::write(int rowIndex, int column, std::string_view bytes, int width) {
+    moveTo(rowIndex, column, true);
+    out.append(bytes);
+    put(row(rowIndex).shown, column, bytes, width);
+    real.row = rowIndex;
+    real.column = column + width;
+    deepest = std::max(deepest, rowIndex);
+}
+
+// Moves the terminal's cursor to a cell. With forWrite, a wrap the terminal has pending
+// may stand for the first cell of the next row.
+void ScreenDiff::moveTo(int rowIndex, int column, bool forWrite) {
+    const bool pending = real.column >= columns;
+    if (real.row == rowIndex && real.column == column) return;
+    if (forWrite && pending && column == 0 && rowIndex == real.row + 1) return;
+    if (rowIndex == real.row) return moveWithin(column);
+    int from = real.row;
+    if (rowIndex > deepest && from < deepest) {
+        appendCsi(out, deepest - from, 'B');
+        from = deepest;
+    }
+    if (rowIndex > from && from >= deepest) {
+        // Rows the terminal has not shown yet: line feeds make them, scrolling if need be.
+        for (; from < rowIndex; ++from) out += "\r\n";
+        real.row = rowIndex;
+        real.column = 0;
+        deepest = std::max(deepest, rowIndex);
+        return moveWithin(column);
+    }
+    appendCsi(out, std::abs(rowIndex - from), rowIndex < from ? 'A' : 'B');
+    real.row = rowIndex;
+    // Out of a pending wrap terminals differ on the column (the last one, or the last
+    // glyph's first): it is set anew.
+    if (real.column >= columns) real.column = unknownColumn;
+    moveWithin(column);
+}
+
+void ScreenDiff::moveWithin(int column) {
+    const bool pending = real.column >= columns;
+    const bool lost = real.column == unknownColumn;
+    const int here = std::min(real.column, columns - 1);
+    if (!pending && real.column == column) return;
+    if (column == 0) {
+        out += '\r';
+    } else if (!pending && !lost && column < here && here - column <= shortHop) {
+        out.append(here - column, '\b');
+    } else if (column != here || pending || lost) {
+        appendCsi(out, column + 1, 'G');
+    }
+    real.column = column;
+}
+
+// Leaves the cursor where the writer's output would, a pending wrap included: that is
+// made by writing the row's last glyph again.
+void ScreenDiff::cursorToPlain() {
+    if (plain.column < columns) return moveTo(plain.row, plain.column, false);
+    if (real.row == plain.row && real.column >= columns) return;
+    Row& r = row(plain.row);
+    const Cell last = r.shown[columns - 1];
+    if (last.kind == Cell::narrow) return write(plain.row, columns - 1, last.text(), 1);
+    if (last.kind == Cell::wideRight) return write(plain.row, columns - 2, last.text(), 2);
+    moveTo(plain.row, columns - 1, false);  // nothing known to write: the wrap is lost
+}
+
+}  // namespace platform

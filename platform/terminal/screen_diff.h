@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/screen_sink.h"
+
+namespace platform {
+
+// Keeps two pictures of the line's rows: what the terminal shows, and what the writer's
+// output so far would make of it. sync() sends only the cells that differ, with cursor
+// movements, and leaves the cursor where the writer's output would: a paste or a long
+// rest of line redrawn after every key costs the cells that changed, not every byte.
+//
+// What it cannot follow cell by cell (sequences, a caller's text, anything in screen-row
+// coordinates) passes through in order, after the pictures are brought up to date; the
+// pictures are then forgotten, so that the next changes are sent whole.
+//
+// Two terminal behaviours are assumed, as libvterm, xterm, VTE and tmux have them: a
+// double-width character that does not fit at the end of a row leaves the last column
+// as it was; and a glyph written over one half of a double-width character leaves the
+// other half in some fixed state of its own, which only the same write reproduces.
+class ScreenDiff : public ScreenSink {
+  public:
+    void setColumns(int count);  // forgets the pictures
+
+    void glyph(const ScreenPosition& at, std::string_view bytes, int width,
+               const ScreenPosition& after) override;
+    void move(std::string_view bytes, const ScreenPosition& after) override;
+    void raw(std::string_view bytes, const ScreenPosition& after) override;
+    void restart(const ScreenPosition& at) override;
+
+    // Puts into output() the bytes that bring the terminal to the writer's picture.
+    void sync();
+    std::string& output() { return out; }
+
+  private:
+    struct Cell {
+        enum Kind : std::uint8_t { unknown, narrow, wideLeft, wideRight, brokenLeft, brokenRight };
+        static constexpr std::size_t room = 6;
+        std::uint8_t kind = unknown;
+        std::uint8_t length = 0;
+        char bytes[room] = {};  // the glyph; for the halves, the double-width one's
+
+        std::string_view text() const { return std::string_view(bytes, length); }
+        bool operator==(const Cell& other) const {
+            return kind == other.kind && text() == other.text();
+        }
+        bool operator!=(const Cell& other) const { return !(*this == other); }
+    };
+    struct Row {
+        std::vector<Cell> shown;
+        std::vector<Cell> target;
+    };
+
+    Row& row(int index);
+    void put(std::vector<Cell>& cells, int column, std::string_view bytes, int width);
+    void syncRow(int index);
+    void writeUnit(int rowIndex, int column);
+    void writeWide(int rowIndex, int column, const Cell& half);
+    void write(int rowIndex, int column, std::string_view bytes, int width);
+    void moveTo(int rowIndex, int column, bool forWrite);
+    void moveWithin(int column);
+    void cursorToPlain();
+    void forget();
+    bool tracked(const ScreenPosition& p) const { return !p.absolute && p.row >= 0; }
+
+    int columns = 80;
+    std::vector<Row> rows;
+    int firstDirty = 0;
+    int lastDirty = -1;
+    int deepest = 0;       // the lowest row the terminal has had the cursor on
+    ScreenPosition real;   // where the terminal's cursor is
+    ScreenPosition plain;  // where the writer's output would have put it
+    std::string out;
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A cursor place as the screen writer follows it.
+struct ScreenPosition {
+    int row = 0;            // relative to the row the tracking started on
+    int column = 0;         // 0-based; the width while a wrap is pending
+    bool absolute = false;  // after a cursor-to-row sequence: rows are screen rows
+};
+
+// Where the screen writer's output goes, told apart by what each piece does to the screen.
+// Every call also gives the place the writer's cursor stands at afterwards.
+class ScreenSink {
+  public:
+    virtual ~ScreenSink() = default;
+    // One glyph, width 1 or 2, whose first column is at (after any wrap the terminal does).
+    virtual void glyph(const ScreenPosition& at, std::string_view bytes, int width,
+                       const ScreenPosition& after) = 0;
+    // A cursor movement; bytes is how the writer would send it.
+    virtual void move(std::string_view bytes, const ScreenPosition& after) = 0;
+    // Bytes whose effect on the screen is not followed cell by cell: sequences, controls,
+    // a caller's text, anything in screen-row coordinates.
+    virtual void raw(std::string_view bytes, const ScreenPosition& after) = 0;
+    // Tracking starts again at a new place; earlier rows are no longer the line's.
+    virtual void restart(const ScreenPosition& at) = 0;
+};
+
+// The writer's bytes as they are, one after the other.
+class PlainSink : public ScreenSink {
+  public:
+    void glyph(const ScreenPosition&, std::string_view bytes, int, const ScreenPosition&) override {
+        out.append(bytes);
+    }
+    void move(std::string_view bytes, const ScreenPosition&) override { out.append(bytes); }
+    void raw(std::string_view bytes, const ScreenPosition&) override { out.append(bytes); }
+    void restart(const ScreenPosition&) override {}
+
+    std::string out;
+};
+
+}  // namespace platform
