@@ -84,7 +84,13 @@ for target in "${targets[@]}"; do
     else
         failed=1
         echo "fuzz_$target: FINDING ($findings inputs kept), see $log" >&2
-        grep -E "check failed|ERROR: |SUMMARY|runtime error|artifact" "$log" | head -8 >&2
+        # What each kept input breaks, told once per distinct message.
+        for input in "$work/fuzz_$target"/{crash,leak,timeout,oom}-*; do
+            [[ -e $input ]] || continue
+            "$build/fuzz/fuzz_$target" "$input" 2>&1 |
+                grep -m1 -E -A1 "check failed|ERROR: (Address|Leak)Sanitizer|runtime error" |
+                sed 's/^/    /' | paste -sd ' ' || true
+        done | sort | uniq -c | sort -rn >&2
     fi
 done
 exit $failed
