@@ -133,8 +133,8 @@ void TerminalKeyboard::fill() {
         if (!waitForInput(delay)) return decoder.expire();
     } else {
         // Input already waiting is read without writing out first: a paste shares writes.
-        pollfd ready{descriptor, POLLIN, 0};
-        if (::poll(&ready, 1, 0) <= 0) waitForInput(-1);
+        // A signal is taken even then, so that endless input cannot hold it off.
+        if (!waitForInput(0)) waitForInput(-1);
     }
     if (!readChunk()) {
         ended = true;

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -121,6 +122,44 @@ TEST_F(PseudoTerminal, OutsideSignalInterruptsTheWaitAndHandlersComeBack) {
     platform::raiseAgain(caught);
     EXPECT_EQ(hostSaw, SIGTERM);
     sigaction(SIGTERM, &previous, nullptr);
+}
+
+TEST_F(PseudoTerminal, SignalEndsTheLineEvenWhileInputKeepsComing) {
+    static volatile sig_atomic_t hostSaw = 0;
+    struct sigaction host {
+    }, previous{};
+    host.sa_handler = [](int sig) { hostSaw = sig; };
+    sigaction(SIGTERM, &host, &previous);
+    constexpr int total = 1 << 16;
+    std::atomic<bool> stop{false};
+    auto paste = [&] {
+        const std::string piece(1024, 'p');
+        for (int sent = 0; sent < total && !stop;) {
+            pollfd p{master, POLLOUT, 0};
+            if (poll(&p, 1, 10) <= 0) continue;
+            ssize_t n = write(master, piece.data(), piece.size());
+            if (n > 0) sent += int(n);
+        }
+    };
+    int caught = 0, read = 0;
+    std::thread paster;
+    try {
+        platform::TerminalSession session;
+        paster = std::thread(paste);
+        EXPECT_EQ(platform::keyboard().readByte(), 'p');
+        raise(SIGTERM);
+        for (; read < total - 1; ++read) platform::keyboard().readByte();
+    } catch (const platform::InputInterrupted& interrupted) {
+        caught = interrupted.signal;
+    }
+    stop = true;
+    paster.join();
+    EXPECT_EQ(caught, SIGTERM);
+    EXPECT_LT(read, int(platform::TerminalKeyboard::chunkSize)) << "at the next read";
+    EXPECT_EQ(hostSaw, 0);
+    sigaction(SIGTERM, &previous, nullptr);
+    tcflush(slave, TCIFLUSH);
+    platform::keyboard().attach(slave);  // drops what was left unread
 }
 
 TEST_F(PseudoTerminal, SignalAfterTheLastKeyReachesTheHostAtSessionEnd) {
