@@ -1,5 +1,6 @@
 """quorline in regina on a real terminal: typing, keys, results, history."""
 
+import time
 import unittest
 
 from quorline_e2e import SessionTest, rexx_string, run_piped
@@ -190,6 +191,24 @@ class TypingShiftJis(Typing):
 class TypingEucJp(Typing):
     lang = "ja_JP.eucJP"
 
+
+class EscapeDelay(SessionTest):
+    def test_esc_delay_is_taken_from_the_environment(self):
+        # x comes 300 ms after Esc: past the default wait, a cancel and then x on the
+        # next line; within a wait of 2 s, Alt-x, which does nothing. Another x ends both.
+        for env, results in (({}, [b"", b"xx"]), ({"QUORLINE_ESC_DELAY": "2000"}, [b"abx"])):
+            with self.subTest(env=env):
+                calls = ["quorline('> ', 'ab')", "quorline('2> ')"][:len(results)]
+                s = self.session(calls=calls, env=env)
+                s.wait_for("> ab")
+                s.send(b"\x1b")
+                time.sleep(0.3)
+                s.send(b"x")
+                if len(results) == 2:
+                    s.wait_for("2> x")
+                s.send(b"x\r")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.results(), results)
 
 class Japanese(SessionTest):
     def test_utf8_typed_and_edited_comes_back_as_shift_jis(self):
