@@ -27,6 +27,8 @@ KeyCode CannaInput::getkey() {
     }
 
     char echoCopy[echoCopySize] = "";
+    // Kept apart from the copy: an echo whose text copies to nothing still shows its bars.
+    bool echoShown = false;
     bool guideShown = false;
     if (modeString != nullptr && isBlank(modeString) == 0) statusPrintf("%s", modeString);
 
@@ -41,7 +43,7 @@ KeyCode CannaInput::getkey() {
             erasePreedit();
             return key;
         }
-        if (echoCopy[0] == 0 && key > lastSingleByteKey) {
+        if (!echoShown && key > lastSingleByteKey) {
             showMode(modeString);
             return key;
         }
@@ -64,6 +66,7 @@ KeyCode CannaInput::getkey() {
             continue;
         }
         showEcho(status, echoCopy, &guideShown);
+        echoShown = true;
     }
 }
 

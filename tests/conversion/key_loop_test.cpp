@@ -139,6 +139,17 @@ TEST_F(KeyLoop, ExtendedKeyDuringAnEchoGoesToTheLibrary) {
     EXPECT_EQ(library.codes, (std::vector<int>{'n', 0x82}));
 }
 
+// An echo cut to nothing by its incomplete character is still on the screen as "||":
+// a key that bypassed the library would move the cursor under it.
+TEST_F(KeyLoop, ExtendedKeyAfterAnEchoWithoutWholeCharactersGoesToTheLibrary) {
+    editor.setLine("", 0);
+    editor.keys = {'n', up};
+    library.responses = {echoes("\xA4"), commits("\x82")};
+    EXPECT_EQ(editor.getkey(), up);
+    EXPECT_EQ(library.codes, (std::vector<int>{'n', 0x82}));
+    EXPECT_EQ(editor.preedit(), 0);
+}
+
 TEST_F(KeyLoop, ModeAtTheStartOfACallIsShownUnlessBlank) {
     std::strcpy(CannaInput::modeCopy, "      ");
     CannaInput::modeString = CannaInput::modeCopy;
