@@ -52,6 +52,10 @@ ScreenPosition ScreenWriter::advance(int width) {
 }
 
 void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
+    // Moved back to a double-width character that the terminal put on the next row: a
+    // narrow glyph written in its place fits into the blank it left instead.
+    if (width == 1 && position.column == 0 && !position.absolute && gapAt(position.row - 1))
+        moveTo(Position{position.row - 1, columns - 1, false});
     const Position at = advance(width);
     if (callers)
         sink.raw(bytes, position);
@@ -122,7 +126,7 @@ void ScreenWriter::backspaces(int count) {
 }
 
 void ScreenWriter::moveTo(const Position& target) {
-    std::string& out = scratch;
+    std::string& out = moveBytes;
     out.clear();
     int back = position.column - target.column;
     if (target.row == position.row && position.column < columns && back >= 0 &&

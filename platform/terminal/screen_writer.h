@@ -56,7 +56,8 @@ class ScreenWriter {
 
     const OutputEncoder& encoder;
     ScreenSink& sink;
-    std::string scratch;
+    std::string scratch;    // a glyph's bytes
+    std::string moveBytes;  // a cursor movement's
     int columns = 80;
     Position position;
     Position saved;

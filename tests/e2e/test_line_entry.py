@@ -226,9 +226,6 @@ class Japanese(SessionTest):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), ["日は語".encode("shift_jis")])
 
-    # The output layer puts x at the start of the next row, where 日 was, instead of
-    # back into the blank it left.
-    @unittest.expectedFailure
     def test_wide_character_at_the_end_of_a_row_edited(self):
         # 日 does not fit in the last column: the terminal moves it to the next row and
         # leaves a blank that the cursor movements must step over.
@@ -239,8 +236,7 @@ class Japanese(SessionTest):
         s.send_keys("Left", "BSpace")
         s.wait_until(lambda s: s.row(1) == "本", what="日 deleted")
         s.send(b"x")
-        s.wait_until(lambda s: s.row(0) == "> " + "a" * 77 + "x", timeout=3,
-                     what="x in the last column")
+        s.wait_until(lambda s: s.row(0) == "> " + "a" * 77 + "x", what="x in the last column")
         self.assertEqual(s.row(1), "本")
         s.send_keys("End")
         s.send("語")

@@ -140,6 +140,20 @@ TEST_P(Screen, WideCharacterThatDoesNotFitLeavesAGapThatBackspacesSkip) {
     expectCursor(0, 8);
 }
 
+TEST_P(Screen, NarrowGlyphTypedBeforeAWrappedWideCharacterTakesTheGap) {
+    type("abcdefghi\x93\xfa");  // 日 on the next row, a blank in the last column
+    output.putBackspaces(2);
+    type("z\x93\xfa");  // z inserted before it, as the editor redraws
+    output.putBackspaces(2);
+    EXPECT_EQ(row(0), "abcdefghiz");
+    EXPECT_EQ(row(1), "日        ");
+    expectCursor(1, 0);
+    type("Q\x93\xfa");
+    output.putBackspaces(2);
+    EXPECT_EQ(row(1), "Q日       ");
+    expectCursor(1, 1);
+}
+
 TEST_P(Screen, NarrowGlyphAndItsPaddingWrapOneColumnAtATime) {
     type(
         "abcdefghi\x83\xbf"
