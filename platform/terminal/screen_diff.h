@@ -35,6 +35,7 @@ class ScreenDiff : public ScreenSink {
     // Puts into output() the bytes that bring the terminal to the writer's picture.
     void sync();
     std::string& output() { return out; }
+    const std::string& output() const { return out; }
 
   private:
     struct Cell {

@@ -34,6 +34,9 @@ void writeAll(int fd, const char* data, std::size_t length) {
     }
 }
 
+// Kept operations are put into the picture (not written) beyond this many bytes.
+constexpr std::size_t foldLimit = 1 << 16;
+
 }  // namespace
 
 TerminalOutput::~TerminalOutput() {
@@ -47,6 +50,10 @@ TerminalOutput::TerminalOutput() {
 ScreenSink& TerminalOutput::sink() {
     if (reducing) return diffSink;
     return plainSink;
+}
+
+const std::string& TerminalOutput::collect() const {
+    return reducing ? diffSink.output() : plainSink.out;
 }
 
 std::string& TerminalOutput::collect() {
@@ -94,25 +101,70 @@ void TerminalOutput::setColumns(int columns) {
     diffSink.setColumns(writer->columnCount());
 }
 
+void TerminalOutput::add(Kind kind, const char* data, std::size_t length) {
+    if (!operations.empty() && operations.back().kind == kind && kind != Kind::callerText &&
+        kind != Kind::sequence) {
+        operations.back().length += length;
+    } else {
+        operations.push_back({kind, bytes.size(), length});
+    }
+    if (data) bytes.append(data, length);
+    buffered += length;
+}
+
 void TerminalOutput::putText(int byte) {
-    writer->text(static_cast<unsigned char>(byte & 0xFF));
+    const char b = static_cast<char>(byte & 0xFF);
+    add(Kind::text, &b, 1);
+    const bool high = (byte & 0x80) != 0;
+    if (high) lastHigh = bytes.size();
     midCharacter = !midCharacter && isLead(byte & 0xFF);
-    pending = true;
+    if (rewriteArmed) {
+        if (high)
+            rewriteArmed = false;
+        else if (operations.back().length == rewriteBack)
+            rewrite();
+    }
     writeOutWhenFull();
 }
 
 void TerminalOutput::putBackspaces(int n) {
     if (n <= 0) return;
-    writer->backspaces(n);
+    const bool afterText = !operations.empty() && operations.back().kind == Kind::text;
+    add(Kind::backspaces, nullptr, static_cast<std::size_t>(n));
     midCharacter = false;
-    pending = true;
+    rewriteArmed = false;
+    if (afterText) armRewrite(static_cast<std::size_t>(n));
     writeOutWhenFull();
 }
 
+// Only ASCII on both sides, and an ASCII byte before the place moved back to: every byte
+// is then one glyph in one column, and the place is a character boundary.
+void TerminalOutput::armRewrite(std::size_t back) {
+    if (!reducing) return;  // the plain stream stays the writer's bytes for every operation
+    const Operation& old = operations[operations.size() - 2];
+    if (back >= old.length) return;
+    const std::size_t from = old.begin + old.length - back;
+    if (lastHigh > from - 1) return;
+    rewriteArmed = true;
+    rewriteBack = back;
+}
+
+// Old text, backspaces, new text: the new text's first bytes replace the old text's end.
+void TerminalOutput::rewrite() {
+    const Operation old = operations[operations.size() - 3];
+    const Operation& fresh = operations.back();
+    const std::size_t end = old.begin + old.length;
+    std::memmove(&bytes[end - rewriteBack], &bytes[fresh.begin], rewriteBack);
+    bytes.resize(end);
+    operations.resize(operations.size() - 2);
+    buffered -= 2 * rewriteBack;
+    rewriteArmed = false;
+}
+
 void TerminalOutput::putLineFeed() {
-    writer->lineFeed();
+    add(Kind::lineFeed, nullptr, 1);
     midCharacter = false;
-    pending = true;
+    rewriteArmed = false;
     if (lineBuffered)
         flush();
     else
@@ -120,16 +172,16 @@ void TerminalOutput::putLineFeed() {
 }
 
 void TerminalOutput::putSequence(const char* seq) {
-    writer->sequence(seq, std::strlen(seq));
+    add(Kind::sequence, seq, std::strlen(seq));
     midCharacter = false;
-    pending = true;
+    rewriteArmed = false;
     writeOutWhenFull();
 }
 
 void TerminalOutput::writeText(const char* text) {
-    writer->callerText(text, std::strlen(text));
+    add(Kind::callerText, text, std::strlen(text));
     midCharacter = false;
-    pending = true;
+    rewriteArmed = false;
     writeOutWhenFull();
 }
 
@@ -145,21 +197,57 @@ void TerminalOutput::setLineBuffered(std::size_t size) {
     limit = size > 0 ? size : 1;
 }
 
-// Bytes ready to go are written when the buffer is full, never between the two bytes of
-// one character. Changes still only in the picture wait for the flush: they cost what
-// differs then, however much the editor wrote.
+// A full buffer is written out, but never between the two bytes of one character. When
+// only changes are sent, what is kept goes into the picture instead, and only bytes that
+// must go out as they are count: the changes wait for the flush, and cost what differs
+// then, however much the editor wrote.
 void TerminalOutput::writeOutWhenFull() {
+    if (midCharacter) return;
+    if (!reducing) {
+        if (buffered >= limit) writeOut();
+        return;
+    }
+    if (buffered >= foldLimit) translate();
     std::string& ready = collect();
-    if (ready.size() < limit || midCharacter) return;
+    if (ready.size() < limit) return;
     writeAll(descriptor, ready.data(), ready.size());
     ready.clear();
 }
 
+void TerminalOutput::translate() {
+    for (const Operation& op : operations) {
+        const char* data = bytes.data() + op.begin;
+        switch (op.kind) {
+            case Kind::text:
+                for (std::size_t i = 0; i < op.length; ++i)
+                    writer->text(static_cast<unsigned char>(data[i]));
+                break;
+            case Kind::backspaces:
+                writer->backspaces(static_cast<int>(op.length));
+                break;
+            case Kind::lineFeed:
+                for (std::size_t i = 0; i < op.length; ++i) writer->lineFeed();
+                break;
+            case Kind::sequence:
+                writer->sequence(data, op.length);
+                break;
+            case Kind::callerText:
+                writer->callerText(data, op.length);
+                break;
+        }
+    }
+    operations.clear();
+    bytes.clear();
+    buffered = 0;
+    lastHigh = 0;
+    rewriteArmed = false;
+}
+
 std::string TerminalOutput::translatePending() {
+    translate();
     writer->endText();
     if (reducing) diffSink.sync();
     midCharacter = false;
-    pending = false;
     std::string& ready = collect();
     translated.swap(ready);
     ready.clear();
@@ -168,7 +256,7 @@ std::string TerminalOutput::translatePending() {
 
 void TerminalOutput::writeOut() {
     deferred = false;
-    if (!pending && collect().empty()) return;
+    if (empty()) return;
     translatePending();
     writeAll(descriptor, translated.data(), translated.size());
 }

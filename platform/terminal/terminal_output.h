@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal/codeset.h"
@@ -12,10 +13,11 @@
 
 namespace platform {
 
-// Standard output on a terminal: the editor's operations go through a screen writer
-// (screen_writer.h) into a picture of the screen (screen_diff.h), and what the terminal
-// needs to show the same is written at a flush, in one write. Output that is not a
-// terminal gets the writer's bytes as they are.
+// Standard output on a terminal. The editor's operations are kept as they come (a byte
+// of text costs an append) and, at the real write, go through a screen writer
+// (screen_writer.h) into a picture of the screen (screen_diff.h); what the terminal needs
+// to show the same is written in one write. Output that is not a terminal gets the
+// writer's bytes as they are.
 class TerminalOutput : public ConsoleStream {
   public:
     TerminalOutput();
@@ -33,7 +35,7 @@ class TerminalOutput : public ConsoleStream {
     void writeOut();
     // Writes out if a flush was put off while input was waiting.
     void writeOutDeferred();
-    bool empty() const { return !pending; }
+    bool empty() const { return operations.empty() && collect().empty(); }
 
     void setDescriptor(int fd) { descriptor = fd < 0 ? 1 : fd; }
     int fileDescriptor() const { return descriptor; }
@@ -51,15 +53,34 @@ class TerminalOutput : public ConsoleStream {
     std::string translatePending();
 
   private:
-    ScreenSink& sink();
-    void useReducing(bool on);
-    void writeOutWhenFull();
-    std::string& collect();
+    enum class Kind { text, backspaces, lineFeed, sequence, callerText };
+    struct Operation {
+        Kind kind;
+        std::size_t begin;
+        std::size_t length;  // bytes, or the count of backspaces
+    };
 
+    ScreenSink& sink();
+    const std::string& collect() const;
+    std::string& collect();
+    void useReducing(bool on);
+    void add(Kind kind, const char* bytes, std::size_t length);
+    void armRewrite(std::size_t back);
+    void rewrite();
+    void writeOutWhenFull();
+    void translate();
+
+    std::vector<Operation> operations;
+    std::string bytes;
+    std::size_t lastHigh = 0;  // 1 + the index in bytes of the last text byte of 0x80 or more
+    // Text, backspaces over its ASCII end, and new ASCII text as long: the new text takes
+    // the place of the old (rewrite()), as it does on the screen.
+    bool rewriteArmed = false;
+    std::size_t rewriteBack = 0;
+    std::size_t buffered = 0;
     std::size_t limit = 4096;
     bool lineBuffered = false;
     bool deferred = false;
-    bool pending = false;       // operations not yet written out
     bool midCharacter = false;  // the last text byte was a lead byte
     bool reducing = false;
     bool reducingChosen = false;
