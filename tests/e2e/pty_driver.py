@@ -20,7 +20,14 @@ import tempfile
 import termios
 import time
 
+import quorline_e2e
 from quorline_e2e import REGINA, TIMEOUT, program_environment, read_results, write_program
+
+
+def _regina():
+    """regina as the harness runs it (under memcheck when its valgrind option is on)."""
+    command = getattr(quorline_e2e, "regina_command", None)
+    return command() if command else [REGINA]
 
 
 def _new_session(controlling):
@@ -49,7 +56,7 @@ class PtyProgram:
         self.modes_before = termios.tcgetattr(slave)
         self.output = b""
         self.process = subprocess.Popen(
-            command or [REGINA, program], stdin=slave, stdout=slave, stderr=slave, env=environment,
+            command or [*_regina(), program], stdin=slave, stdout=slave, stderr=slave, env=environment,
             preexec_fn=_new_session(controlling), close_fds=True)
         self.slave = slave  # kept open to read the modes after the program
 
