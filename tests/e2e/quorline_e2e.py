@@ -57,7 +57,29 @@ import unittest
 
 REGINA = shutil.which("regina") or "/usr/bin/regina"
 TMUX = shutil.which("tmux") or "/usr/bin/tmux"
-TIMEOUT = 15.0
+
+# QUORLINE_E2E_VALGRIND=1 runs regina under valgrind's memcheck, one log per process in
+# QUORLINE_E2E_VALGRIND_LOGS; an error or a leak makes the program exit with 97.
+VALGRIND = os.environ.get("QUORLINE_E2E_VALGRIND") == "1"
+VALGRIND_EXIT = 97
+VALGRIND_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                     "valgrind.supp")
+TIMEOUT = 60.0 if VALGRIND else 15.0
+
+
+def regina_command():
+    """regina, under memcheck when the valgrind option is on."""
+    if not VALGRIND:
+        return [REGINA]
+    logs = (os.environ.get("QUORLINE_E2E_VALGRIND_LOGS") or
+            os.path.join(tempfile.gettempdir(), "quorline-memcheck"))
+    os.makedirs(logs, exist_ok=True)
+    return ["valgrind", "--tool=memcheck", "--leak-check=full",
+            "--show-leak-kinds=definite,possible", "--errors-for-leak-kinds=definite,possible",
+            f"--error-exitcode={VALGRIND_EXIT}", f"--suppressions={VALGRIND_SUPPRESSIONS}",
+            # The conversion library is unloaded at exit; its frames keep their names.
+            "--num-callers=40", "--keep-debuginfo=yes",
+            f"--log-file={os.path.join(logs, 'memcheck.%p.log')}", REGINA]
 
 # Records one result (or the failure of a call) in the results file.
 RECORD_ROUTINE = r"""
@@ -186,7 +208,8 @@ class Session:
         redirect = f" < {shlex.quote(stdin)}" if stdin else ""
         d = shlex.quote(self.dir)
         text = (f"stty -g > {d}/stty.before\n"
-                f"env {assignments} {REGINA} {shlex.quote(program)}{redirect}\n"
+                f"env {assignments} {shlex.join(regina_command())} {shlex.quote(program)}"
+                f"{redirect}\n"
                 f"echo $? > {d}/rc.tmp\n"
                 f"stty -g > {d}/stty.after\n"
                 f"mv {d}/rc.tmp {d}/rc\n"
@@ -312,7 +335,8 @@ def run_piped(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None
         environment = dict(os.environ)
         environment.update(program_environment(lang, directory, env))
         environment.pop("TERM", None)
-        done = subprocess.run([REGINA, program], input=input_bytes, stdout=subprocess.PIPE,
+        done = subprocess.run([*regina_command(), program], input=input_bytes,
+                              stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, env=environment, timeout=TIMEOUT)
         results, failures = read_results(os.path.join(directory, "results"))
         return done.returncode, done.stdout, results, failures

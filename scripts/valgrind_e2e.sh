@@ -1,0 +1,58 @@
+#!/bin/bash
+# Runs end-to-end tests with regina under valgrind's memcheck and checks every process's
+# report: no error and no definite or possible leak, once what belongs to Canna's client
+# library and the C library is suppressed (tests/e2e/valgrind.supp says why).
+#
+#   scripts/valgrind_e2e.sh [build-dir] [test module ...]
+#
+# Defaults: build-dir "build"; the line entry, completion and conversion tests.
+# Exit status: 0 clean; 1 memcheck found an error or a leak (the log is shown); 2 no
+# memcheck finding, but a test failed under valgrind's slowness.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+build=${1:-build}
+shift || true
+modules=("$@")
+[ ${#modules[@]} -gt 0 ] || modules=(test_line_entry test_completion test_conversion)
+
+bash scripts/setup.sh
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target quorline
+library_dir=$(dirname "$(find "$root/$build" -name libquorline.so -print -quit)")
+
+logs=$(mktemp -d /tmp/quorline-memcheck-XXXXXX)
+tests_status=0
+cd tests/e2e
+QUORLINE_E2E_VALGRIND=1 QUORLINE_E2E_VALGRIND_LOGS="$logs" LD_LIBRARY_PATH="$library_dir" \
+    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest "${modules[@]}" || tests_status=1
+
+# A program ended by its terminal going away writes its report after the test moved on.
+complete() { ! grep -L "ERROR SUMMARY" "$logs"/memcheck.*.log 2>/dev/null | grep -q .; }
+for _ in $(seq 1 120); do complete && break; sleep 0.5; done
+
+reports=0
+bad=0
+for log in "$logs"/memcheck.*.log; do
+    [ -e "$log" ] || continue
+    reports=$((reports + 1))
+    if ! grep -q "ERROR SUMMARY: 0 errors" "$log"; then
+        bad=$((bad + 1))
+        echo "memcheck found errors (or no report): $log"
+        grep -A30 "^==[0-9]*== \(Invalid\|Conditional\|Syscall\|Use of\|Mismatched\|.* lost in\)" \
+            "$log" | head -60
+    fi
+done
+suppressed=$(grep -ho "suppressed: [0-9]* from" "$logs"/memcheck.*.log 2>/dev/null |
+    awk '{ n += $2 } END { print n + 0 }')
+echo "memcheck: $reports processes, $bad with errors or leaks;" \
+    "$suppressed errors suppressed (Canna client library, dynamic loader); logs in $logs"
+# Under valgrind the program is many times slower, and a test that types ahead of the
+# next call can see the terminal echo its keys: such failures are told apart here.
+[ "$tests_status" -eq 0 ] || echo "some tests failed under valgrind (see above)"
+if [ "$reports" -eq 0 ] || [ "$bad" -ne 0 ]; then exit 1; fi
+rm -rf "$logs"
+[ "$tests_status" -eq 0 ] || exit 2
