@@ -52,6 +52,10 @@ class ServerRestart(SessionTest):
             return s.row(row) == text and (cursor is None or s.cursor() == cursor)
         s.wait_until(check, what=f"row {row} {text!r} cursor {cursor}")
 
+    def prompt(self, s, row):
+        # Keys typed before the next call has the terminal would be echoed by it.
+        self.line_row(s, row, ">", cursor=(2, row))
+
     def status(self, s, text):
         s.wait_until(lambda s: text in s.row(STATUS_ROW), what=f"status {text!r}")
 
@@ -62,6 +66,7 @@ class ServerRestart(SessionTest):
     def converts_again(self, s, row, first_space_fails=False):
         """On this row, nihongo and Space give 日本語 (at the second Space when the first
         is the request that finds the old connection gone)."""
+        self.prompt(s, row)
         s.send(b"nihongo")
         self.line_row(s, row, "> |にほんご|")
         if first_space_fails:
@@ -104,6 +109,7 @@ class ServerRestart(SessionTest):
         s.send(b"\r")
         self.assertEqual(s.wait_results(1), [b"w" + NIHONGO_SJIS + b"xy"])
         # Kana input needs no server; a conversion fails and keeps its reading.
+        self.prompt(s, 1)
         self.japanese_on(s)
         s.send(b"kana")
         self.line_row(s, 1, "> |かな|")
@@ -173,6 +179,7 @@ class ServerRestart(SessionTest):
         s.send(b"\r")
         self.assertEqual(s.wait_results(1), [b"\x82\xc9\x82\xd9\x82\xf1\x82\xb2!"])
         self.restart_server()
+        self.prompt(s, 1)
         self.japanese_on(s)
         self.converts_again(s, 1)
         s.send(b"\r")
