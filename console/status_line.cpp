@@ -65,12 +65,18 @@ void TtyCannaInput0::showStatus() {
     out.flush();
 }
 
-// A terminal that grows may keep the old bottom row where it was or pull rows back from
-// its history over it; the old row is left alone rather than risk erasing the line.
-void TtyCannaInput0::resizeScreen(int columns, int rows) {
+// A terminal that grows may keep the old bottom row where it was, or pull rows back from
+// its history so that the old row moves down to the new bottom and earlier rows take its
+// place. Below the cursor nothing can be but the rest of the line, which showStatus
+// writes again: only there is the old row erased.
+void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
+    const int oldRow = statusRow;
     const bool moved = columns != this->columns || rows != statusRow;
     setScreenSize(columns, rows);
-    if (moved && statusWidth > 0) showStatus();
+    if (!moved || statusWidth <= 0) return;
+    if (oldRow < rows && cursorRow > 0 && oldRow > cursorRow)
+        putRowSequence("\33[s\33[%dH\33[K\33[u", oldRow);
+    showStatus();
 }
 
 void TtyCannaInput0::statusClear() {

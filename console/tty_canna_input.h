@@ -13,9 +13,9 @@ class TtyCannaInput0 : public CannaInput {
     void statusPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void statusClear() override;
 
-    // The terminal now has this size: a status line that is shown moves to the new
-    // bottom row.
-    void resizeScreen(int columns, int rows);
+    // The terminal now has this size, and the cursor is on this screen row (1-based; 0
+    // when unknown): a status line that is shown moves to the new bottom row.
+    void resizeScreen(int columns, int rows, int cursorRow);
 
   private:
     static constexpr int statusBufferSize = 512;  // formatted text and its zero

@@ -60,7 +60,9 @@ APIRET readOneLine(const char* prompt, const char* initial, PRXSTRING result) {
     TtyCannaInputR& input = theInput();
     platform::TerminalSession session;
     input.setScreenSize(session.columns(), session.rows());
-    session.onResize([&input](int columns, int rows) { input.resizeScreen(columns, rows); });
+    session.onResize([&input](int columns, int rows, int cursorRow) {
+        input.resizeScreen(columns, rows, cursorRow);
+    });
     if (prompt != nullptr) platform::standardOutput().writeText(prompt);
 
     char* line = input.readLine(initial);

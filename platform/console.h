@@ -91,7 +91,9 @@ Keyboard& keyboard();
 // was not thrown as InputInterrupted. Process exit restores the terminal as well.
 class TerminalSession {
   public:
-    using ResizeHandler = std::function<void(int columns, int rows)>;
+    // cursorRow: the 1-based screen row the cursor is on after the resize, as the
+    // terminal says; 0 when it does not.
+    using ResizeHandler = std::function<void(int columns, int rows, int cursorRow)>;
 
     TerminalSession();
     ~TerminalSession();
@@ -101,8 +103,9 @@ class TerminalSession {
     int columns() const;      // 80 when unknown
     int rows() const;         // 25 when unknown
     int startColumn() const;  // 0-based column the session's output started at
-    // Called after a SIGWINCH with the new size, while a key is awaited; output it
-    // writes (a status line on the new bottom row) is flushed before the wait goes on.
+    // Called after a SIGWINCH with the new size and the cursor's row, while a key is
+    // awaited; output it writes (a status line on the new bottom row) is flushed before
+    // the wait goes on.
     void onResize(ResizeHandler handler);
 };
 

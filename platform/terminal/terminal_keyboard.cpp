@@ -73,9 +73,9 @@ void TerminalKeyboard::extended(int scanCode) {
     keys.push_back(static_cast<unsigned char>(scanCode));
 }
 
-void TerminalKeyboard::cursorReport(int, int column) {
+void TerminalKeyboard::cursorReport(int row, int column) {
     reportOutstanding = false;
-    reportedColumn = column;
+    reported = {row, column};
 }
 
 void TerminalKeyboard::decodeChunk() {
@@ -97,6 +97,7 @@ bool TerminalKeyboard::waitForInput(int milliseconds) {
             int sig = SignalCapture::takeRecorded();
             if (sig == SIGWINCH) {
                 if (resizeHook) resizeHook();
+                if (!keys.empty()) return true;  // read while the hook asked the terminal
                 continue;
             }
             if (sig != 0) throw InputInterrupted(sig);
@@ -136,6 +137,8 @@ void TerminalKeyboard::fill() {
         // A signal is taken even then, so that endless input cannot hold it off.
         if (!waitForInput(0)) waitForInput(-1);
     }
+    if (!keys.empty()) return;
+    if (chunkStart < chunkEnd) return decodeChunk();
     if (!readChunk()) {
         ended = true;
         decoder.expire();  // an Esc read just before the end is still a key
@@ -153,9 +156,9 @@ int TerminalKeyboard::readByte() {
     return byte;
 }
 
-int TerminalKeyboard::awaitCursorReport(int milliseconds) {
+TerminalKeyboard::CursorPlace TerminalKeyboard::awaitCursorReport(int milliseconds) {
     reportOutstanding = true;
-    reportedColumn = 0;
+    reported = {};
     decoder.expectCursorReport(true);
     long long deadline = nowMilliseconds() + milliseconds;
     while (reportOutstanding && !ended) {
@@ -167,7 +170,7 @@ int TerminalKeyboard::awaitCursorReport(int milliseconds) {
         if (left <= 0 || !waitForInput(static_cast<int>(left))) break;
         if (!readChunk()) ended = true;
     }
-    return reportOutstanding ? 0 : reportedColumn;
+    return reportOutstanding ? CursorPlace{} : reported;
 }
 
 TerminalKeyboard& terminalKeyboard() {

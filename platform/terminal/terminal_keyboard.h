@@ -34,8 +34,12 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     void setResizeHook(std::function<void()> hook) { resizeHook = std::move(hook); }
 
     // Waits up to the time given for the answer to ESC [ 6 n, keeping keys typed
-    // ahead; the 1-based column, or 0 when none came (a late answer is swallowed).
-    int awaitCursorReport(int milliseconds);
+    // ahead; the 1-based place, or row and column 0 when none came (a late answer is
+    // swallowed).
+    struct CursorPlace {
+        int row = 0, column = 0;
+    };
+    CursorPlace awaitCursorReport(int milliseconds);
     bool cursorReportOutstanding() const { return reportOutstanding; }
     // How long a session waits for that answer (tests on a loaded machine lengthen it).
     int cursorReportTimeout() const { return reportTimeout; }
@@ -67,7 +71,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     bool interruptible = false;
     bool ended = false;
     bool reportOutstanding = false;
-    int reportedColumn = 0;
+    CursorPlace reported;
     int reportTimeout = 100;
     std::function<void()> resizeHook;
     long reads = 0;

@@ -45,22 +45,43 @@ struct SessionState {
 SessionState* current = nullptr;
 std::vector<std::unique_ptr<SessionState>> sessions;  // nested sessions, innermost last
 
-void onWindowChange() {
-    if (!current) return;
-    TerminalOutput& output = terminalOutput();
-    current->size = querySize(output.fileDescriptor(), terminalKeyboard().fileDescriptor());
-    output.setColumns(current->size.columns);
-    if (current->resizeHandler) current->resizeHandler(current->size.columns, current->size.rows);
-    output.writeOut();
-}
-
-int askStartColumn(TerminalKeyboard& keyboard, TerminalOutput& output, bool rawMode) {
+// Where the cursor is, as the terminal says; row and column 0 when it does not answer
+// (a terminal that never did is not asked again).
+TerminalKeyboard::CursorPlace askCursorPlace(TerminalKeyboard& keyboard, TerminalOutput& output,
+                                             bool rawMode) {
     if (!rawMode || !isatty(output.fileDescriptor()) || keyboard.cursorReportOutstanding())
-        return 0;
+        return {};
     static const char query[] = "\33[6n";
     output.writeRaw(query, sizeof query - 1);
-    int column = keyboard.awaitCursorReport(keyboard.cursorReportTimeout());
-    return column > 0 ? column - 1 : 0;
+    return keyboard.awaitCursorReport(keyboard.cursorReportTimeout());
+}
+
+bool resizing = false;
+bool resizedAgain = false;
+
+// From within a wait for a key. Asking where the cursor went waits too, and may meet
+// another resize: that one is taken when this one is done.
+void onWindowChange() {
+    if (!current) return;
+    if (resizing) {
+        resizedAgain = true;
+        return;
+    }
+    struct Busy {
+        Busy() { resizing = true; }
+        ~Busy() { resizing = false; }
+    } busy;
+    TerminalOutput& output = terminalOutput();
+    TerminalKeyboard& keys = terminalKeyboard();
+    do {
+        resizedAgain = false;
+        current->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
+        output.setColumns(current->size.columns);
+        int row = askCursorPlace(keys, output, current->raw->active()).row;
+        if (current->resizeHandler)
+            current->resizeHandler(current->size.columns, current->size.rows, row);
+        output.writeOut();
+    } while (resizedAgain && current);
 }
 
 }  // namespace
@@ -80,8 +101,9 @@ TerminalSession::TerminalSession() {
     state->raw = std::make_unique<RawMode>(keys.fileDescriptor());
     int erase = state->raw->eraseCharacter();
     keys.setEraseByte(erase >= 0 ? erase : 0x7F);
+    int column = askCursorPlace(keys, output, state->raw->active()).column;
+    state->startColumn = column > 0 ? column - 1 : 0;
     state->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
-    state->startColumn = askStartColumn(keys, output, state->raw->active());
     output.setScreen(state->size.columns, state->startColumn);
 
     current = state.get();

@@ -157,7 +157,7 @@ TEST_F(ConsoleOutput, ResizeShowsTheStatusTextAgainOnTheNewBottomRow) {
     editor->setLine("abcd", 2);
     editor->statusPrintf("%s", "\xA4\xA2");  // EUC-JP hiragana a
     recording().clear();
-    editor->resizeScreen(90, 30);
+    editor->resizeScreen(90, 30, 0);
     EXPECT_EQ(recording().bytes,
               "cd" + spaces(89) + backs(91) + "\33[s\33[30H\x82\xA0" + eraseAndBack);
     EXPECT_EQ(recording().events.back(), 'F') << "on the screen before the wait goes on";
@@ -167,17 +167,49 @@ TEST_F(ConsoleOutput, ResizeShowsTheStatusTextAgainOnTheNewBottomRow) {
     EXPECT_EQ(recording().bytes, "\33[s\33[30H\33[K\33[u");
 }
 
+// The old row is erased only where it cannot hold anything but the rest of the line.
+struct ResizeCase {
+    const char* name;
+    int rows;
+    int cursorRow;
+    bool erasesOldRow;
+};
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StatusResize : public ConsoleOutput, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(StatusResize, ErasesTheOldRowOnlyBelowTheCursor) {
+    const ResizeCase& c = GetParam();
+    editor->statusPrintf("%s", "m");
+    recording().clear();
+    editor->resizeScreen(80, c.rows, c.cursorRow);
+    const std::string shown =
+        spaces(81) + backs(81) + "\33[s\33[" + std::to_string(c.rows) + "Hm" + eraseAndBack;
+    EXPECT_EQ(recording().bytes, (c.erasesOldRow ? eraseRow25 : "") + shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusResize,
+                         ::testing::Values(ResizeCase{"GrownCursorAbove", 30, 3, true},
+                                           ResizeCase{"GrownCursorRowUnknown", 30, 0, false},
+                                           ResizeCase{"GrownCursorPulledDownToOldRow", 30, 25,
+                                                      false},
+                                           ResizeCase{"GrownCursorBelowOldRow", 30, 28, false},
+                                           ResizeCase{"ShrunkOldRowGone", 20, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConsoleOutput, ResizeWritesNothingWithoutStatusTextOrChange) {
-    editor->resizeScreen(90, 30);
+    editor->resizeScreen(90, 30, 1);
     EXPECT_EQ(recording().bytes, "");
     editor->statusPrintf("%s", "m");
     editor->statusClear();
     recording().clear();
-    editor->resizeScreen(100, 40);
+    editor->resizeScreen(100, 40, 1);
     EXPECT_EQ(recording().bytes, "") << "a cleared status line stays cleared";
     editor->statusPrintf("%s", "m");
     recording().clear();
-    editor->resizeScreen(100, 40);
+    editor->resizeScreen(100, 40, 1);
     EXPECT_EQ(recording().bytes, "") << "the same size";
 }
 

@@ -41,19 +41,38 @@ class StatusLine(SessionTest):
         s.wait_until(lambda s: len(s.screen()) == 27 and s.row(26) == "[ あ ]",
                      what="mode on the new bottom row")
         self.assertEqual(s.row(0), "> |あ|", "the reading is still being converted")
-        # Growing: the new bottom row (the old one may hold rows the terminal pulled
-        # back from its history, so it is left alone).
+        # Growing: the new bottom row, and the old one (below the cursor, and not pulled
+        # down: this terminal has no history yet) is erased.
         s._tmux("resize-window", "-t", "main", "-x", "90", "-y", "32")
         s.send(b"i")
         s.wait_until(lambda s: len(s.screen()) == 32 and s.row(31) == "[ あ ]",
                      what="mode on the grown bottom row")
         self.assertEqual(s.row(0), "> |あい|")
+        self.assertEqual(s.screen()[1:31], [""] * 30, "nothing left of the old rows")
         s.send(b"\r\r")
         s.wait_results(1)
         s.send(b"\x0f\r")
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), ["あい".encode("shift_jis"), b""])
 
+
+    def test_rows_pulled_back_from_history_on_growing_are_kept(self):
+        # The screen has scrolled: growing brings earlier rows back above the line and
+        # moves the old bottom row down; the row where the mode was is now output.
+        script = "do i = 1 to 60; say 'line' i; end\ncall record quorline('> ')\n"
+        s = self.session(script=script)
+        s.wait_for("> ")
+        s.send(b"\x0fka")
+        s.wait_until(lambda s: s.row(23) == "> |か|" and s.row(24) == "[ あ ]",
+                     what="mode on row 25")
+        s._tmux("resize-window", "-t", "main", "-x", "80", "-y", "30")
+        s.send(b"ki")
+        s.wait_until(lambda s: s.row(28) == "> |かき|", what="the line moved down")
+        self.assertEqual(s.screen()[22:],
+                         [f"line {i}" for i in range(55, 61)] + ["> |かき|", "[ あ ]"])
+        s.send(b"\r\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), ["かき".encode("shift_jis")])
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -226,12 +227,20 @@ TEST_F(PseudoTerminal, OutputIsOnTheScreenBeforeTheWaitAndTranslated) {
     terminal.join();
 }
 
-TEST_F(PseudoTerminal, ResizeReachesTheHandlerWithTheNewSizeAndItsOutputIsWritten) {
+// The terminal is asked where the cursor went; keys typed ahead of its answer are handed
+// out at once, not after the next key.
+TEST_F(PseudoTerminal, ResizeReachesTheHandlerWithTheNewSizeAndCursorRow) {
+    std::thread answer([&] {
+        std::string asked;
+        while (asked.find("\33[6n") == std::string::npos) asked += screenBytes(5);
+        type("\33[1;1R");
+    });
+    platform::terminalKeyboard().setCursorReportTimeout(10000);  // generous
     platform::TerminalSession session;
-    screenBytes();  // the cursor query
-    int columns = 0, rows = 0;
-    session.onResize([&](int c, int r) {
-        columns = c, rows = r;
+    answer.join();
+    int columns = 0, rows = 0, cursorRow = 0;
+    session.onResize([&](int c, int r, int row) {
+        columns = c, rows = r, cursorRow = row;
         platform::standardOutput().putSequence("\33[s\33[31H\33[K\33[u");
     });
     winsize size{};
@@ -239,17 +248,28 @@ TEST_F(PseudoTerminal, ResizeReachesTheHandlerWithTheNewSizeAndItsOutputIsWritte
     size.ws_row = 31;
     ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
     raise(SIGWINCH);  // the kernel signals only the terminal's foreground group
+    std::atomic<bool> shown{false};
     std::thread terminal([&] {
-        std::string shown;
-        for (int i = 0; i < 100 && shown.find("\33[31H\33[K") == std::string::npos; ++i)
-            shown += screenBytes(10);
-        EXPECT_NE(shown.find("\33[31H\33[K"), std::string::npos) << shown;
-        type("k");
+        std::string got;
+        for (int i = 0; i < 200 && got.find("\33[6n") == std::string::npos; ++i)
+            got += screenBytes(10);
+        type("k\33[7;3R");
+        for (int i = 0; i < 100 && got.find("\33[31H\33[K") == std::string::npos; ++i)
+            got += screenBytes(10);
+        shown = got.find("\33[31H\33[K") != std::string::npos;
+        usleep(400000);
+        type("z");  // so that a keyboard that missed the typed-ahead key still ends
     });
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(platform::keyboard().readByte(), 'k');
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     terminal.join();
+    EXPECT_EQ(platform::keyboard().readByte(), 'z');
+    platform::terminalKeyboard().setCursorReportTimeout(100);
+    EXPECT_TRUE(shown);
     EXPECT_EQ(columns, 90);
     EXPECT_EQ(rows, 31);
+    EXPECT_EQ(cursorRow, 7);
     EXPECT_EQ(session.columns(), 90);
     EXPECT_EQ(session.rows(), 31);
 }
