@@ -3,6 +3,7 @@
 //   typing   N keys typed at the end of the line, then Enter
 //   recall   N Up presses through a history of N entries, then Esc
 //   initial  an initial text of N bytes shown, End, Enter
+//   atstart  N keys typed at the start of an N-byte line (the rest redrawn after each)
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,35 @@ void initial(long bytes) {
     report("initial", bytes, seconds, bytes);
 }
 
+// Home first, then the keys: a script of two parts.
+class StartEditor : public NullEditor {
+  public:
+    KeyCode getkey() override {
+        if (!homePressed) {
+            homePressed = true;
+            return 327;
+        }
+        return NullEditor::getkey();
+    }
+
+  private:
+    bool homePressed = false;
+};
+
+void atStart(long bytes) {
+    StartEditor editor;
+    const std::string text(bytes, 'i');
+    editor.play('a', bytes, 13);
+    const auto start = Clock::now();
+    const char* line = editor.readLine(text.c_str());
+    const double seconds = secondsSince(start);
+    if (line == nullptr || static_cast<long>(std::strlen(line)) != 2 * bytes)
+        std::puts("wrong line");
+    report("atstart", bytes, seconds, bytes);
+    std::printf("%-8s %9ld  %9.1f ns per byte written\n", "", editor.bytesWritten,
+                seconds * 1e9 / static_cast<double>(editor.bytesWritten));
+}
+
 }  // namespace
 
 int main() {
@@ -90,5 +120,7 @@ int main() {
         for (int run = 0; run < 3; ++run) recall(n);
     for (long n : {1000L, 10000L, 100000L, 1000000L})
         for (int run = 0; run < 3; ++run) initial(n);
+    for (long n : {2000L, 10000L})
+        for (int run = 0; run < 3; ++run) atStart(n);
     return 0;
 }

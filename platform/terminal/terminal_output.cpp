@@ -113,58 +113,69 @@ void TerminalOutput::add(Kind kind, const char* data, std::size_t length) {
 }
 
 void TerminalOutput::putText(int byte) {
-    const char b = static_cast<char>(byte & 0xFF);
-    add(Kind::text, &b, 1);
-    const bool high = (byte & 0x80) != 0;
-    if (high) lastHigh = bytes.size();
-    midCharacter = !midCharacter && isLead(byte & 0xFF);
-    if (rewriteArmed) {
-        if (high)
-            rewriteArmed = false;
-        else if (operations.back().length == rewriteBack)
-            rewrite();
+    const auto b = static_cast<unsigned char>(byte & 0xFF);
+    if (overwriting) {
+        if (b < 0x80) {
+            bytes[overwriteAt] = static_cast<char>(b);
+            if (++overwriteAt == bytes.size()) overwriting = false;  // all covered
+            return;
+        }
+        settleOverwrite();
     }
-    writeOutWhenFull();
+    if (!operations.empty() && operations.back().kind == Kind::text) {
+        bytes.push_back(static_cast<char>(b));
+        ++operations.back().length;
+        ++buffered;
+    } else {
+        const char c = static_cast<char>(b);
+        add(Kind::text, &c, 1);
+    }
+    if (b >= 0x80) lastHigh = bytes.size();
+    midCharacter = !midCharacter && isLead(b);
+    if (buffered >= (reducing ? foldLimit : limit)) writeOutWhenFull();
 }
 
 void TerminalOutput::putBackspaces(int n) {
     if (n <= 0) return;
-    const bool afterText = !operations.empty() && operations.back().kind == Kind::text;
-    add(Kind::backspaces, nullptr, static_cast<std::size_t>(n));
+    settleOverwrite();
     midCharacter = false;
-    rewriteArmed = false;
-    if (afterText) armRewrite(static_cast<std::size_t>(n));
+    if (canOverwrite(static_cast<std::size_t>(n))) {
+        overwriting = true;
+        overwriteAt = overwriteStart = bytes.size() - static_cast<std::size_t>(n);
+        return;
+    }
+    add(Kind::backspaces, nullptr, static_cast<std::size_t>(n));
     writeOutWhenFull();
 }
 
-// Only ASCII on both sides, and an ASCII byte before the place moved back to: every byte
-// is then one glyph in one column, and the place is a character boundary.
-void TerminalOutput::armRewrite(std::size_t back) {
-    if (!reducing) return;  // the plain stream stays the writer's bytes for every operation
-    const Operation& old = operations[operations.size() - 2];
-    if (back >= old.length) return;
-    const std::size_t from = old.begin + old.length - back;
-    if (lastHigh > from - 1) return;
-    rewriteArmed = true;
-    rewriteBack = back;
+// Back over the ASCII end of the last text, with an ASCII byte before the place: each of
+// those bytes is one glyph in one column and the place is a character boundary, so ASCII
+// text written from there may take the old text's place in the kept bytes, as it takes
+// the old glyphs' place on the screen. The plain stream keeps every operation.
+bool TerminalOutput::canOverwrite(std::size_t back) const {
+    if (!reducing || operations.empty() || operations.back().kind != Kind::text) return false;
+    const Operation& last = operations.back();
+    return back < last.length && lastHigh < bytes.size() - back;
 }
 
-// Old text, backspaces, new text: the new text's first bytes replace the old text's end.
-void TerminalOutput::rewrite() {
-    const Operation old = operations[operations.size() - 3];
-    const Operation& fresh = operations.back();
-    const std::size_t end = old.begin + old.length;
-    std::memmove(&bytes[end - rewriteBack], &bytes[fresh.begin], rewriteBack);
-    bytes.resize(end);
-    operations.resize(operations.size() - 2);
-    buffered -= 2 * rewriteBack;
-    rewriteArmed = false;
+// Text written over the old one stopped short: the cursor stands within the old text.
+// The new part is drawn again from the place moved back to, so that the cursor ends as
+// drawing leaves it (with a wrap pending at the end of a row, where backspaces would not).
+void TerminalOutput::settleOverwrite() {
+    if (!overwriting) return;
+    overwriting = false;
+    add(Kind::backspaces, nullptr, bytes.size() - overwriteStart);
+    if (overwriteAt == overwriteStart) return;
+    const std::size_t from = overwriteStart, count = overwriteAt - overwriteStart;
+    operations.push_back({Kind::text, bytes.size(), count});
+    bytes.append(bytes, from, count);
+    buffered += count;
 }
 
 void TerminalOutput::putLineFeed() {
+    settleOverwrite();
     add(Kind::lineFeed, nullptr, 1);
     midCharacter = false;
-    rewriteArmed = false;
     if (lineBuffered)
         flush();
     else
@@ -172,16 +183,16 @@ void TerminalOutput::putLineFeed() {
 }
 
 void TerminalOutput::putSequence(const char* seq) {
+    settleOverwrite();
     add(Kind::sequence, seq, std::strlen(seq));
     midCharacter = false;
-    rewriteArmed = false;
     writeOutWhenFull();
 }
 
 void TerminalOutput::writeText(const char* text) {
+    settleOverwrite();
     add(Kind::callerText, text, std::strlen(text));
     midCharacter = false;
-    rewriteArmed = false;
     writeOutWhenFull();
 }
 
@@ -215,6 +226,7 @@ void TerminalOutput::writeOutWhenFull() {
 }
 
 void TerminalOutput::translate() {
+    settleOverwrite();
     for (const Operation& op : operations) {
         const char* data = bytes.data() + op.begin;
         switch (op.kind) {
@@ -240,7 +252,6 @@ void TerminalOutput::translate() {
     bytes.clear();
     buffered = 0;
     lastHigh = 0;
-    rewriteArmed = false;
 }
 
 std::string TerminalOutput::translatePending() {

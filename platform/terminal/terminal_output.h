@@ -35,7 +35,7 @@ class TerminalOutput : public ConsoleStream {
     void writeOut();
     // Writes out if a flush was put off while input was waiting.
     void writeOutDeferred();
-    bool empty() const { return operations.empty() && collect().empty(); }
+    bool empty() const { return operations.empty() && !overwriting && collect().empty(); }
 
     void setDescriptor(int fd) { descriptor = fd < 0 ? 1 : fd; }
     int fileDescriptor() const { return descriptor; }
@@ -65,18 +65,19 @@ class TerminalOutput : public ConsoleStream {
     std::string& collect();
     void useReducing(bool on);
     void add(Kind kind, const char* bytes, std::size_t length);
-    void armRewrite(std::size_t back);
-    void rewrite();
+    bool canOverwrite(std::size_t back) const;
+    void settleOverwrite();
     void writeOutWhenFull();
     void translate();
 
     std::vector<Operation> operations;
     std::string bytes;
     std::size_t lastHigh = 0;  // 1 + the index in bytes of the last text byte of 0x80 or more
-    // Text, backspaces over its ASCII end, and new ASCII text as long: the new text takes
-    // the place of the old (rewrite()), as it does on the screen.
-    bool rewriteArmed = false;
-    std::size_t rewriteBack = 0;
+    // After backspaces over the ASCII end of the text (canOverwrite), ASCII text replaces
+    // the kept bytes from overwriteAt on instead of adding to them.
+    bool overwriting = false;
+    std::size_t overwriteStart = 0;
+    std::size_t overwriteAt = 0;
     std::size_t buffered = 0;
     std::size_t limit = 4096;
     bool lineBuffered = false;

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "common/heap.h"
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/terminal_output.h"
 #include "tests/support/key_names.h"
@@ -256,7 +257,8 @@ void runSessions(unsigned seed) {
         };
         const std::string initial = randomText(random, std::min(maxLength, 40), true);
         editor.setScript({});
-        editor.run(initial.c_str());
+        char* line = editor.run(initial.c_str());
+        if (line != nullptr && *line == '\0') heapRelease(line);  // an empty line is not stored
         streams.feed(editor.output);
         streams.both([](platform::TerminalOutput& out) { out.putLineFeed(); });
         ASSERT_TRUE(streams.flushAndCompare());
