@@ -21,9 +21,9 @@ CASES = [
     (b"\x1b[24~", 390, "F12"),
     (b"\x7f", 8, "Backspace"),  # the terminal's erase character
     (b"\r", 13, "Enter"),
-    (b"\x03", 3, "Ctrl-C"),
     ("日".encode(), 0x93FA, "日"),
     (b"\x1b[99~z", 122, "z"),  # an unknown sequence gives nothing
+    (b"\x03", 3, "Ctrl-C"),  # shown, then the tool ends
 ]
 
 
@@ -40,7 +40,6 @@ class KeyDump(unittest.TestCase):
                 line = p.output[shown:line_end].decode("utf-8").strip()
                 shown = line_end
                 self.assertRegex(line, rf"^{code}\s+0x{code:04X}\s.*{re.escape(name)}$")
-        p.send(b"\x04")
         self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(p.modes_now(), p.modes_before, "the terminal is restored")
 
