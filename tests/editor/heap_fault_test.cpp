@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/editor/key_run.h"
@@ -138,6 +142,56 @@ TEST_F(HeapFault, BindKeyWithoutATableKeepsTheBinding) {
     EXPECT_TRUE(editor.keyBinding(key::ctrlG) == &LineInput::ignoreKey);
     editor.bindKey(key::ctrlG, &LineInput::killLine);
     EXPECT_TRUE(editor.keyBinding(key::ctrlG) == &LineInput::killLine);
+}
+
+// Names on the real file system: report1, report2, sub/.
+class CompletionFiles {
+  public:
+    CompletionFiles() {
+        char name[] = "/tmp/quorline-heap-XXXXXX";
+        if (mkdtemp(name) != nullptr) root = name;
+        for (const char* file : {"report1", "report2"})
+            close(open((root + "/" + file).c_str(), O_CREAT | O_WRONLY, 0644));
+        std::filesystem::create_directory(root + "/sub");
+    }
+    ~CompletionFiles() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    CompletionFiles(const CompletionFiles&) = delete;
+    CompletionFiles& operator=(const CompletionFiles&) = delete;
+
+    std::string root;
+};
+
+// A Tab whose request fails does nothing, on the line and on the screen; once it has
+// every block, it completes against all the names, never against some of them.
+TEST_F(HeapFault, TabWithoutABlockDoesNothing) {
+    CompletionFiles files;
+    ASSERT_FALSE(files.root.empty());
+    struct Case {
+        const char* word;
+        const char* completed;
+    };
+    for (const Case& c : {Case{"/re", "/report"}, Case{"/s", "/sub/"}, Case{"/report2", "/report2"},
+                          Case{"/x", "/x"}}) {
+        const std::string word = files.root + c.word;
+        const std::size_t before = heapBlocksInUse();
+        bool completedWithoutFailure = false;
+        // Two requests for the line's buffers, then the Tab's.
+        for (int granted = 2; granted < 40 && !completedWithoutFailure; ++granted) {
+            SCOPED_TRACE(word + ", request " + std::to_string(granted + 1) + " fails");
+            armHeapFailure(granted);
+            const KeyRun run = runKeys(nullptr, keysOf(word), {key::tab});
+            completedWithoutFailure = heapFailureArmed();
+            disarmHeapFailure();
+            const std::string expected = completedWithoutFailure ? files.root + c.completed : word;
+            EXPECT_EQ(run.after.line, expected);
+            EXPECT_EQ(run.after.pos, run.after.len);
+            EXPECT_EQ(heapBlocksInUse(), before);
+        }
+        EXPECT_TRUE(completedWithoutFailure) << word;
+    }
 }
 
 TEST_F(HeapFault, EverythingIsReleasedWithTheEditor) {
