@@ -205,31 +205,54 @@ TEST_F(CompletionOnFake, SearchesWordsUpTo258BytesWithTheirStar) {
     EXPECT_EQ(homeFits.state.line, "~/" + std::string(252, 'd') + "/abc");
 }
 
-TEST_F(CompletionOnFake, LeavesLineAndScreenWhenTheHeapFails) {
-    layer.entries = {{"src", FILE_DIRECTORY}};
+// Fails each heap request of one Tab in turn, until the Tab needs no more than granted:
+// the word copy, the pattern, the list, the prefix copy, and the line growing for the
+// name or for its slash. Returns which outcomes were seen.
+struct FaultOutcomes {
+    bool unchanged = false;
+    bool withoutSlash = false;
+};
+
+void failEachRequest(const std::string& name, FaultOutcomes& seen) {
+    SCOPED_TRACE(name.size());
     const std::size_t before = heapBlocksInUse();
-    // Fail each request of the Tab in turn, until the Tab needs no more than granted.
     for (int granted = 0; granted < 20; ++granted) {
         bool failed = false;
         {
             Completion done;
             done.editor.beforeKey = [granted](RecordingEditor&, std::size_t index) {
-                if (index == 2) armHeapFailure(granted);  // the Tab after "sr"
+                if (index == 2) armHeapFailure(granted);  // the Tab after "sx"
             };
-            complete(done, "sr");
+            complete(done, "sx");  // also checks the screen shows the line
             failed = !heapFailureArmed();
             disarmHeapFailure();
             if (!failed) {
-                EXPECT_EQ(done.state.line, "src/");
+                EXPECT_EQ(done.state.line, name + "/");
+            } else if (done.state.line == name) {
+                seen.withoutSlash = true;  // only the slash could not be had
             } else {
-                EXPECT_EQ(done.state.line, "sr") << granted;
-                EXPECT_EQ(done.editor.output.bytes(), "sr") << granted;
+                seen.unchanged = true;
+                EXPECT_EQ(done.state.line, "sx") << granted;
+                EXPECT_EQ(done.editor.output.bytes(), "sx") << granted;
             }
         }
         EXPECT_EQ(heapBlocksInUse(), before) << granted;
         if (!failed) return;
     }
-    FAIL() << "the Tab never ran without a failure";
+    ADD_FAILURE() << "the Tab never ran without a failure";
+}
+
+TEST_F(CompletionOnFake, LeavesLineAndScreenWhenTheHeapFails) {
+    FaultOutcomes seen;
+    // The line starts with room for 160 bytes: a name that fits, one that fills the room
+    // (the slash alone must grow the line), and longer ones (the name must grow it).
+    for (int length : {3, 160, 161, 255}) {
+        const std::string name = "sx" + std::string(length - 2, 'y');
+        layer.entries = {{name, FILE_DIRECTORY}};
+        failEachRequest(name, seen);
+    }
+    EXPECT_TRUE(seen.unchanged);
+    EXPECT_TRUE(seen.withoutSlash);
 }
 
 }  // namespace
