@@ -92,10 +92,12 @@ def report_text(args, readers, scenarios, cells):
              f"{args.strace_runs}; bracketed paste: "
              f"{'off' if args.no_bracketed_paste else 'as the reader asks'}",
              "",
-             "cpu ms: user+sys of the reader's process tree, scenario median minus baseline median",
-             "        (the baseline does the same setup and only presses Enter); cpu raw: unsubtracted",
+             "cpu ms: CPU of the reader's process tree from the act's first byte to the line coming",
+             "        back (/proc/PID/task/*/sched, read while the reader is alive)",
+             "cpu net: user+sys from wait4, scenario median minus baseline median (the baseline",
+             "        does the same setup and only presses Enter); a cross-check of cpu ms",
              "wall ms, bytes out: from the first input byte of the act to the line coming back",
-             "reads, writes: read/write system calls of the process tree under strace -f -c,",
+             "reads, writes: read/write system calls on a terminal by the process tree (strace -f -y),",
              "        scenario minus baseline (strace slows the reader, so no times come from it)",
              ""]
     for sc in scenarios:

@@ -47,5 +47,8 @@ int main(int argc, char** argv) {
     el_end(el);
     history_end(h);
     printf("@@DONE %zu@@\n", length);
+    fflush(stdout);
+    /* Stay until the benchmark has read this process's CPU time. */
+    getchar();
     return line == NULL;
 }

@@ -2,3 +2,5 @@
 call charout , 'R> '
 line = linein()
 say '@@DONE' length(line)'@@'
+/* Stay until the benchmark has read this process's CPU time. */
+call linein

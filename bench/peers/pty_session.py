@@ -113,13 +113,15 @@ class PtySession:
         """Writes data in chunks of at most `chunk` bytes, draining the output meanwhile."""
         view = memoryview(data)
         while view:
-            _, writable, _ = select.select([], [self.fd], [], 0.01)
+            # Waiting on both: a reader blocked on its output takes no more input.
+            readable, writable, _ = select.select([self.fd], [self.fd], [], 0.01)
             if writable:
                 try:
                     view = view[os.write(self.fd, view[:chunk]):]
                 except BlockingIOError:
                     pass
-            self._read_available()
+            if readable:
+                self._read_available()
             if not self.open:
                 raise ReaderFailed("reader ended while input was pending")
 

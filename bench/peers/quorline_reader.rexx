@@ -8,3 +8,5 @@ do feed
 end
 line = quorline('Q> ', value('QB_INIT', , 'ENVIRONMENT'))
 say '@@DONE' length(line)'@@'
+/* Stay until the benchmark has read this process's CPU time. */
+call linein

@@ -88,7 +88,7 @@ class Readline(Reader):
               'if [ -n "$QB_HIST" ]; then history -r "$QB_HIST"; fi; '
               'if [ -n "$QB_INIT" ]; then IFS= read -r -e -p "B> " -i "$QB_INIT" x; '
               'else IFS= read -r -e -p "B> " x; fi; '
-              'printf "@@DONE %d@@\\n" "${#x}"')
+              'printf "@@DONE %d@@\\n" "${#x}"; read -r _')
 
     def command(self, job, fixtures):
         env = base_env(job)

@@ -22,6 +22,9 @@ class Cell:
     def cpu(self):
         return median([s.cpu for s in self.good(self.acts)])
 
+    def window_cpu(self):
+        return median([s.window_cpu for s in self.good(self.acts)])
+
     def cpu_net(self):
         return self.cpu() - median([s.cpu for s in self.good(self.bases)])
 
@@ -60,14 +63,14 @@ def fmt(value, scale=1.0, digits=1):
 
 
 def table(scenarios, readers, cells):
-    head = (f"{'scenario':<14} {'reader':<9} {'cpu ms':>9} {'cpu raw':>9} {'wall ms':>9} "
+    head = (f"{'scenario':<14} {'reader':<9} {'cpu ms':>9} {'cpu net':>9} {'wall ms':>9} "
             f"{'bytes out':>10} {'reads':>8} {'writes':>8}  notes")
     rows = [head, "-" * len(head)]
     for sc in scenarios:
         for rd in readers:
             c = cells[sc.name, rd.name]
-            rows.append(f"{sc.name:<14} {rd.name:<9} {fmt(c.cpu_net(), 1e3):>9} "
-                        f"{fmt(c.cpu(), 1e3):>9} {fmt(c.wall(), 1e3):>9} "
+            rows.append(f"{sc.name:<14} {rd.name:<9} {fmt(c.window_cpu(), 1e3):>9} "
+                        f"{fmt(c.cpu_net(), 1e3):>9} {fmt(c.wall(), 1e3):>9} "
                         f"{fmt(c.written(), digits=0):>10} {fmt(c.calls('reads'), digits=0):>8} "
                         f"{fmt(c.calls('writes'), digits=0):>8}  {c.notes()}")
     return "\n".join(rows)
@@ -85,8 +88,8 @@ def targets(scenarios, readers, cells, subject="quorline", reference="readline")
 
 
 def _cpu_verdict(me, cells, sc, peers):
-    mine = me.cpu_net()
-    behind = [p for p in peers if not cells[sc.name, p].cpu_net() > mine]
+    mine = me.window_cpu()
+    behind = [p for p in peers if not cells[sc.name, p].window_cpu() > mine]
     state = "MISSED, not ahead of " + ", ".join(behind) if behind else "met"
     return f"cpu ahead of every peer: {state}"
 
