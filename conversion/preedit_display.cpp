@@ -80,6 +80,12 @@ void CannaInput::preeditPrintf(const char* format, ...) {
                 putchr(' ');
             }
         }
+        // The old preedit ended on a lead byte just written back: its trail byte goes with
+        // it, as when the preedit is erased (the status line may have blanked that column).
+        if (i > pos + n && i < len && attr[i] == trailByteChar) {
+            putchr(static_cast<unsigned char>(buf[i++]));
+            ++written;
+        }
     }
     if (written > n) backspace(written - n);
     preeditWidth = n;

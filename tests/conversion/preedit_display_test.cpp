@@ -80,6 +80,15 @@ TEST_F(PreeditDisplay, ErasingAPreeditEndingOnALeadByteWritesTheWholeCharacterBa
     expectScreen("a" + hiraganaA + "z", 0);
 }
 
+TEST_F(PreeditDisplay, NarrowerPreeditWritesBackTheWholeCharacterTheOldOneEndedOn) {
+    editor.setLine("a" + hiraganaA + "z", 0);
+    editor.preeditPrintf("%s", "xy");
+    editor.output.clear();
+    editor.preeditPrintf("%s", "x");
+    EXPECT_EQ(editor.output, "\b\bx" + hiraganaA + "\b\b");
+    expectScreen("x" + hiraganaA + "z", 1);
+}
+
 TEST_F(PreeditDisplay, OverDoubleByteTextAtTheCursor) {
     editor.setLine(hiraganaA + hiraganaI + hiraganaA, 2);
     editor.setEucOutput(1);
