@@ -151,6 +151,12 @@ class FakeLibrary {
         if (tracing())
             std::fprintf(stderr, "  library: %d committed, echo %d, info %#lx\n", result,
                          status->length, static_cast<unsigned long>(status->info));
+        if (tracing()) {
+            for (unsigned char c : answerShown.echo) std::fprintf(stderr, "%02x ", c);
+            std::fprintf(stderr, "| mode ");
+            for (unsigned char c : answerShown.mode) std::fprintf(stderr, "%02x ", c);
+            std::fprintf(stderr, "\n");
+        }
         return result;
     }
 
@@ -244,6 +250,13 @@ class FuzzEditor : public TtyCannaInput0 {
                    "cursor at %d,%d; pos %d, preedit %d", screen->cursorRow(),
                    screen->cursorColumn(), pos, w);
         const std::string row = screen->row(0, std::max(extent, pos + w) + 2);
+        if (tracing()) {
+            std::fprintf(stderr, "row  [%s]\nline [", row.c_str());
+            for (int c = 0; c < len; ++c) std::fputc(standIn(buf[c]), stderr);
+            std::fprintf(stderr, "]\nattr [");
+            for (int c = 0; c < len; ++c) std::fputc('0' + attr[c], stderr);
+            std::fprintf(stderr, "]\n");
+        }
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             if (c >= pos && c < pos + w) continue;
             const char want = c < len ? standIn(static_cast<unsigned char>(buf[c])) : ' ';

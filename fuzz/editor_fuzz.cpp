@@ -115,7 +115,8 @@ class Session {
         else
             editor.setPaste(std::nullopt);
         const bool hasInitial = in.ConsumeBool();
-        const std::string initial = hasInitial ? bytesWithoutZero(in, 60) : std::string();
+        const std::string initial =
+            hasInitial ? bytesWithoutZero(in, in.ConsumeBool() ? 40 : 400) : std::string();
         editor.setScript({});
         const int countBefore = editor.historyCount();
         char* line = editor.run(hasInitial ? initial.c_str() : nullptr);
