@@ -24,7 +24,11 @@ class LibraryLoaded : public ::testing::Environment {
         CannaInput::skipStartup();  // no conversion server in unit tests
         ASSERT_EQ(libraryInitTerm(0), 1u);
     }
-    void TearDown() override { EXPECT_EQ(libraryInitTerm(1), 1u); }
+    void TearDown() override {
+        EXPECT_EQ(libraryInitTerm(1), 1u);
+        // Every history entry, and everything any line or failure left, is released.
+        EXPECT_EQ(heapBlocksInUse(), 0u);
+    }
 };
 
 [[maybe_unused]] const auto* const environment =
