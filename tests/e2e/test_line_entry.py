@@ -125,19 +125,24 @@ class Typing(SessionTest):
 
     def test_history_carries_over_between_calls(self):
         s = self.session(lang=self.lang, calls=["quorline('> ')"] * 5)
+
+        def next_prompt(row):
+            # Keys typed before the call has the terminal would be echoed by it.
+            s.wait_until(lambda s: s.row(row) == ">", what=f"prompt on row {row}")
+
         s.wait_for("> ")
         s.send(b"first\r")
-        s.wait_results(1)
+        next_prompt(1)
         s.send(b"second\r")
-        s.wait_results(2)
+        next_prompt(2)
         s.send_keys("Up", "Up")
         s.wait_until(lambda s: s.row(2) == "> first", what="first recalled")
         s.send(b"\r")
-        s.wait_results(3)
+        next_prompt(3)
         s.send(b"\x10\x10\x0e")  # Ctrl-P twice, Ctrl-N: the newer one
         s.wait_until(lambda s: s.row(3) == "> first", what="Ctrl-N")
         s.send(b"\r")
-        s.wait_results(4)
+        next_prompt(4)
         s.send(b"\x1bOA\x1b[A\x1b[A")  # Up three times (both cursor modes)
         s.wait_until(lambda s: s.row(4) == "> second", what="third Up")
         s.send(b"\x1bOB")  # Down
