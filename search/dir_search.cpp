@@ -1,8 +1,7 @@
 #include "search/dir_search.h"
 
-#include <cstdlib>
-
 #include "common/char_class.h"
+#include "platform/files/home_directory.h"
 
 DirSearch::DirSearch(const char* spec, ULONG attributes, const char* secondName)
     : handle(HDIR_CREATE), findBuffer(), count(1), rc(0), savedCp(queryProcessCp()) {
@@ -46,8 +45,12 @@ int32_t DirSearch::first(const char* spec, ULONG attributes, const char* secondN
     int room = specSize;
     try {
         int last;
-        const char* home = std::getenv("HOME");
-        if (spec[0] == '~' && home) {
+        char home[specSize];
+        const platform::HomeState homeState = spec[0] == '~'
+                                                  ? platform::homeForSearch(home, sizeof home)
+                                                  : platform::HomeState::unset;
+        if (homeState == platform::HomeState::unusable) throw -1;  // it cannot be searched
+        if (homeState == platform::HomeState::found) {
             appendPath(dst, room, home);
             last = appendPath(dst, room, spec + 1);
         } else {

@@ -1,10 +1,10 @@
 #include "search/name_list.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "common/char_class.h"
 #include "common/heap.h"
+#include "platform/files/home_directory.h"
 #include "search/dir_search.h"
 
 namespace {
@@ -35,11 +35,14 @@ PatternShape shapeOf(const char* pattern) {
     return shape;
 }
 
-// The part of HOME after its last separator.
+// The part of HOME (in Shift_JIS) after its last separator; a trail byte is none.
 const char* homeBaseName(const char* home) {
     const char* base = home;
-    for (const char* h = home; *h; ++h)
-        if (isSeparator(*h)) base = h + 1;
+    for (const char* h = home; *h;) {
+        const bool lead = isSjisLeadByte(static_cast<unsigned char>(*h)) && h[1] != '\0';
+        if (!lead && isSeparator(*h)) base = h + 1;
+        h += lead ? 2 : 1;
+    }
     return base;
 }
 
@@ -84,8 +87,9 @@ void NameList::expandWildcard(const char* pattern) {
     int prefixLength = shape.prefixLength;
     const char* homeBase = "";
     int nameSkip = 0;
-    const char* home = std::getenv("HOME");
-    if (pattern[0] == '~' && shape.prefixLength == 0 && home) {
+    char home[DirSearch::specSize];
+    if (pattern[0] == '~' && shape.prefixLength == 0 &&
+        platform::homeForSearch(home, sizeof home) == platform::HomeState::found) {
         prefix = "~";
         prefixLength = 1;
         homeBase = homeBaseName(home);

@@ -108,6 +108,18 @@ TEST(CompletionOnDisk, KeepsTheTildeAsTyped) {
     EXPECT_EQ(homeItself.state.line, "cd ~/");
 }
 
+TEST(CompletionOnDisk, FindsAHomeDirectoryWithAJapaneseName) {
+    TempDirectory dir;
+    dir.directory("日本");  // stored in UTF-8
+    dir.file("日本/xfile");
+    ScopedEnv locale("LC_ALL", "C.UTF-8"), home("HOME", (dir.path() + "/日本").c_str());
+    Completion inHome, homeItself;
+    complete(inHome, "cat ~/x");
+    EXPECT_EQ(inHome.state.line, "cat ~/xfile");
+    complete(homeItself, "cd ~");
+    EXPECT_EQ(homeItself.state.line, "cd ~/");
+}
+
 TEST(CompletionOnDisk, CompletesDirectoriesOnlyWithTheDirectoryCommand) {
     TempDirectory dir;
     for (const char* entry : {"src/", "sfile", "tfile", "tother"}) make(dir, entry);

@@ -74,6 +74,24 @@ TEST_F(DirSearchTest, TheHomeDirectoryCountsTowardsTheLimit) {
     EXPECT_EQ(specFor(tooLong.c_str()), "");
 }
 
+// The environment holds HOME in the locale's codeset; the search takes it in Shift_JIS.
+TEST_F(DirSearchTest, TakesTheHomeDirectoryInShiftJis) {
+    const std::string spec = "\\home\\\x95\x5c\\x*";  // 表 ends in 0x5C in Shift_JIS
+    {
+        ScopedEnv locale("LC_ALL", "C.UTF-8"), env("HOME", "/home/表");
+        EXPECT_EQ(specFor("~/x*"), spec);
+    }
+    {
+        ScopedEnv locale("LC_ALL", "ja_JP.eucjp"), env("HOME", "/home/\xc9\xbd");
+        EXPECT_EQ(specFor("~/x*"), spec);
+    }
+    ScopedEnv locale("LC_ALL", "C.UTF-8"), env("HOME", "/home/\xf0\x9f\x98\x80");
+    layer.specs.clear();
+    DirSearch search("~/x*", 0x37);
+    EXPECT_EQ(search.rc, -1);  // no Shift_JIS form: it cannot be searched
+    EXPECT_TRUE(layer.specs.empty());
+}
+
 TEST_F(DirSearchTest, ADoubleByteCharacterMustFitWhole) {
     const std::string fits = std::string(257, 'a') + "\x82\xa0";
     const std::string lastLeadAtTheLimit = std::string(258, 'a') + "\x82\xa0";

@@ -134,6 +134,13 @@ TEST_F(NameListOnFake, NamesWhatFollowsAHomeDirectoryTypedAsATilde) {
     EXPECT_EQ(itemsOf(NameList("~.p*")), (Items{{"~.profile", FILE_ARCHIVED}}));
 }
 
+TEST_F(NameListOnFake, TakesTheHomeDirectorysNameInShiftJis) {
+    ScopedEnv locale("LC_ALL", "C.UTF-8"), home("HOME", "/h/表");  // 0x95 0x5C in Shift_JIS
+    layer.entries = {{"\x95\x5c", FILE_DIRECTORY}, {"\x95\x5cx", FILE_DIRECTORY}};
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}, {"~x", FILE_DIRECTORY}}));
+    EXPECT_EQ(layer.specs.back(), "\\h\\\x95\x5c*");
+}
+
 TEST_F(NameListOnFake, HoldsEveryMatchOrNoneWhenTheHeapRunsOut) {
     const Items all = itemsOf(NameList("*"));
     const std::size_t before = heapBlocksInUse();

@@ -1,0 +1,39 @@
+#include "platform/files/home_directory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/files/name_converter.h"
+#include "platform/files/process_code_page.h"
+
+namespace platform {
+
+namespace {
+
+HomeState copied(const char* text, std::size_t length, char* out, std::size_t size) {
+    if (length >= size) return HomeState::unusable;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    return HomeState::found;
+}
+
+}  // namespace
+
+HomeState homeForSearch(char* out, std::size_t size) {
+    const char* home = std::getenv("HOME");
+    if (!home) return HomeState::unset;
+    const std::size_t length = std::strlen(home);
+    if (isAsciiText(home, length)) return copied(home, length, out, size);
+    try {
+        NameConverter toShiftJis(localeCodeset().c_str(), ProcessCodePage::encodingOf(932));
+        std::string converted;
+        if (!toShiftJis.convert(home, length, converted)) return HomeState::unusable;
+        return copied(converted.data(), converted.size(), out, size);
+    } catch (const std::bad_alloc&) {
+        return HomeState::unusable;
+    }
+}
+
+}  // namespace platform
