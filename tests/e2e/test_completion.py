@@ -76,6 +76,11 @@ class Completion(SessionTest):
                       home=b"home")
         self.complete([b"home/", b"home/xfile"], b"cd ~", b"cd ~/", "cd ~/", home=b"home")
 
+    def test_a_home_directory_with_a_japanese_name(self):
+        home = "日本".encode("utf-8")
+        self.complete([home + b"/", home + b"/xfile"], b"cat ~/x", b"cat ~/xfile",
+                      "cat ~/xfile", home=home)
+
     def test_a_name_stored_in_upper_case_is_taken_as_stored(self):
         self.complete([b"MAINLY.C"], b"ma", b"MAINLY.C", "MAINLY.C")
 
