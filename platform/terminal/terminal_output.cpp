@@ -101,6 +101,13 @@ void TerminalOutput::setColumns(int columns) {
     diffSink.setColumns(writer->columnCount());
 }
 
+void TerminalOutput::resize(int columns, int reportedColumn) {
+    writeOut();
+    if (reportedColumn < 0 || !writer->rewrap(columns, reportedColumn)) return setColumns(columns);
+    diffSink.setColumns(writer->columnCount());
+    diffSink.restart(writer->place());
+}
+
 void TerminalOutput::add(Kind kind, const char* data, std::size_t length) {
     if (!operations.empty() && operations.back().kind == kind && kind != Kind::callerText &&
         kind != Kind::sequence) {
@@ -112,16 +119,22 @@ void TerminalOutput::add(Kind kind, const char* data, std::size_t length) {
     buffered += length;
 }
 
+// A redraw of the rest of the line calls this once per byte: the overwrite is kept short,
+// the rest is out of line.
 void TerminalOutput::putText(int byte) {
     const auto b = static_cast<unsigned char>(byte & 0xFF);
-    if (overwriting) {
-        if (b < 0x80) {
-            bytes[overwriteAt] = static_cast<char>(b);
-            if (++overwriteAt == bytes.size()) overwriting = false;  // all covered
-            return;
-        }
-        settleOverwrite();
+    if (overwriting && b < 0x80) {
+        const std::size_t at = overwriteAt;
+        bytes[at] = static_cast<char>(b);
+        overwriteAt = at + 1;
+        if (at + 1 == bytes.size()) overwriting = false;  // all covered
+        return;
     }
+    appendText(b);
+}
+
+void TerminalOutput::appendText(unsigned char b) {
+    settleOverwrite();
     if (!operations.empty() && operations.back().kind == Kind::text) {
         bytes.push_back(static_cast<char>(b));
         ++operations.back().length;

@@ -43,6 +43,9 @@ class TerminalOutput : public ConsoleStream {
     // The screen width and the 0-based column the next output starts at.
     void setScreen(int columns, int startColumn);
     void setColumns(int columns);
+    // After a resize: the new width and the 0-based column the terminal reports its
+    // cursor in (-1 when it did not say); see ScreenWriter::rewrap.
+    void resize(int columns, int reportedColumn);
     // Bytes as they are, straight to the terminal (a query such as ESC [ 6 n).
     void writeRaw(const char* bytes, std::size_t length);
     // Whether only the changes are sent: by default when the output is a terminal,
@@ -65,6 +68,7 @@ class TerminalOutput : public ConsoleStream {
     std::string& collect();
     void useReducing(bool on);
     void add(Kind kind, const char* bytes, std::size_t length);
+    [[gnu::noinline]] void appendText(unsigned char byte);
     bool canOverwrite(std::size_t back) const;
     void settleOverwrite();
     void writeOutWhenFull();
