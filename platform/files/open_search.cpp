@@ -105,7 +105,9 @@ DirectoryStream::~DirectoryStream() {
 
 const char* DirectoryStream::nextName() {
     if (offset >= filled) {
-        filled = getdents64(fd, block.get(), directoryBlockSize);
+        do {
+            filled = getdents64(fd, block.get(), directoryBlockSize);
+        } while (filled < 0 && errno == EINTR);
         offset = 0;
         if (filled <= 0) return nullptr;
     }
