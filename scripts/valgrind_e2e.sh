@@ -3,7 +3,7 @@
 # report: no error and no definite or possible leak, once what belongs to Canna's client
 # library and the C library is suppressed (tests/e2e/valgrind.supp says why).
 #
-#   scripts/valgrind_e2e.sh [build-dir] [test module ...]
+#   scripts/valgrind_e2e.sh [-m] [build-dir] [test module ...]
 #
 # Defaults: build-dir "build"; the line entry, completion and conversion tests.
 # Exit status: 0 clean; 1 memcheck found an error or a leak (the log is shown); 2 no
@@ -12,6 +12,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+# -m: only memcheck's findings decide the exit status (for CI: the tests themselves pass
+# or fail in the plain run, and some wait for the terminal on a tight schedule).
+memcheck_only=0
+if [ "${1:-}" = "-m" ]; then
+    memcheck_only=1
+    shift
+fi
 build=${1:-build}
 shift || true
 modules=("$@")
@@ -55,4 +62,4 @@ echo "memcheck: $reports processes, $bad with errors or leaks;" \
 [ "$tests_status" -eq 0 ] || echo "some tests failed under valgrind (see above)"
 if [ "$reports" -eq 0 ] || [ "$bad" -ne 0 ]; then exit 1; fi
 rm -rf "$logs"
-[ "$tests_status" -eq 0 ] || exit 2
+[ "$tests_status" -eq 0 ] || [ "$memcheck_only" -eq 1 ] || exit 2
