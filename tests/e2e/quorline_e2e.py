@@ -45,6 +45,9 @@ Methods:
 
 Results are written by the REXX program as hex, one line per call, so any byte
 (Shift_JIS included) comes back exactly.
+
+With QUORLINE_E2E_VALGRIND=1 every program runs under valgrind's memcheck (waits get a
+longer time-out); scripts/valgrind_e2e.sh runs tests so and checks the reports.
 """
 
 import os
