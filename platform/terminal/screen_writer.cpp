@@ -28,6 +28,28 @@ void ScreenWriter::startAt(int column) {
     sink.restart(position);
 }
 
+bool ScreenWriter::rewrap(int count, int reportedColumn) {
+    const int old = columns;
+    setColumns(count);
+    if (position.absolute || position.row < 0 || columns == old) return false;
+    for (const auto& [row, gap] : gaps)
+        if (gap && row < position.row) return false;
+    const int offset = position.row * old + position.column;  // from the start row's start
+    const int row = offset / columns, column = offset % columns;
+    if (column == reportedColumn) {
+        position.row = row;
+        position.column = column;
+    } else if (column == 0 && row > 0 && reportedColumn == columns - 1) {
+        position.row = row - 1;  // the wrap still pending at the end of the row
+        position.column = columns;
+    } else {
+        return false;
+    }
+    saved = position;
+    gaps.clear();
+    return true;
+}
+
 bool ScreenWriter::gapAt(int row) const {
     auto found = gaps.find(row);
     return found != gaps.end() && found->second;

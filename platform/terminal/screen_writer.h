@@ -25,6 +25,12 @@ class ScreenWriter {
         gaps = other.gaps;
     }
     void setColumns(int count) { columns = count < 2 ? 2 : count; }
+    // The terminal is now this wide and says its cursor is in this 0-based column. When
+    // that is where rewrapping the line's rows to the new width puts it (as tmux, VTE and
+    // most terminals do), the cursor is followed in the new rows; true if so. Otherwise
+    // (a terminal that cuts rows, or a row end skipped by a double-width character) the
+    // rows are kept as they were.
+    bool rewrap(int count, int reportedColumn);
     int columnCount() const { return columns; }
     // The 0-based column the next output starts at; forgets earlier rows.
     void startAt(int column);

@@ -76,10 +76,13 @@ void onWindowChange() {
     do {
         resizedAgain = false;
         current->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
-        output.setColumns(current->size.columns);
-        int row = askCursorPlace(keys, output, current->raw->active()).row;
+        // Asked before the output takes the new width: what is still buffered was
+        // written for the old one.
+        const TerminalKeyboard::CursorPlace place =
+            askCursorPlace(keys, output, current->raw->active());
+        output.resize(current->size.columns, place.column - 1);
         if (current->resizeHandler)
-            current->resizeHandler(current->size.columns, current->size.rows, row);
+            current->resizeHandler(current->size.columns, current->size.rows, place.row);
         output.writeOut();
     } while (resizedAgain && current);
 }

@@ -76,6 +76,41 @@ class Signals(SessionTest):
                 self.assertEqual(s.failures(), ["HALT"])
 
 
+def terminal_size(session):
+    """The size the kernel has for the session's pseudo-terminal (what SIGWINCH tells)."""
+    tty = session._tmux("display", "-p", "-t", "main", "#{pane_tty}", capture=True).strip()
+    rows, columns = subprocess.run(["stty", "-F", tty, "size"], stdout=subprocess.PIPE,
+                                   check=True, text=True).stdout.split()
+    return int(columns), int(rows)
+
+
+class Resize(SessionTest):
+    def test_line_over_several_rows_edited_after_the_width_changes(self):
+        # tmux rewraps the rows to the new width, as most terminals do. (A narrower width
+        # that needs more rows is left out: tmux then pushes the line's first rows into
+        # its history, where nothing can reach them.)
+        line = "".join(chr(ord("a") + i % 26) for i in range(150))
+        s = self.session(calls=["quorline('> ')"], size=(100, 30))
+        s.wait_for("> ")
+        s.send(line)
+        s.wait_until(lambda s: s.cursor() == (52, 1), what="end of the line")
+        text = "> " + line
+        for width, key, mark in ((80, "Home", "X"), (120, "End", "Y"), (90, "Home", "Z")):
+            s._tmux("resize-window", "-t", "main", "-x", str(width), "-y", "30")
+            # tmux resizes the pseudo-terminal in its own time: keys sent before would be
+            # read before the resize.
+            s.wait_until(lambda s: terminal_size(s) == (width, 30), what=f"size {width}")
+            s.send_keys(key)
+            s.send(mark)
+            text = text[:2] + mark + text[2:] if key == "Home" else text + mark
+            at = 3 if key == "Home" else len(text)
+            rows = [text[i:i + width] for i in range(0, len(text), width)]
+            s.wait_until(lambda s: s.screen()[:len(rows)] == rows and
+                         s.cursor() == (at % width, at // width), what=f"the line at {width}")
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [("ZX" + line + "Y").encode()])
+
 class CursorReport(unittest.TestCase):
     """A terminal that answers the position query late or never."""
 
