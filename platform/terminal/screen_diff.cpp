@@ -170,6 +170,7 @@ void ScreenDiff::moveTo(int rowIndex, int column, bool forWrite) {
         from = deepest;
     }
     if (rowIndex > from && from >= deepest) {
+        if (forWrite && column == 0 && rowIndex == real.row + 1 && finishRow()) return;
         // Rows the terminal has not shown yet: line feeds make them, scrolling if need be.
         for (; from < rowIndex; ++from) out += "\r\n";
         real.row = rowIndex;
@@ -183,6 +184,26 @@ void ScreenDiff::moveTo(int rowIndex, int column, bool forWrite) {
     // glyph's first): it is set anew.
     if (real.column >= columns) real.column = unknownColumn;
     moveWithin(column);
+}
+
+// Writes the rest of the cursor's row again as it is shown, so that the next glyph wraps
+// onto the new row as in the writer's output: terminals that rewrap a resized screen join
+// such rows again, not rows ended by a line feed.
+bool ScreenDiff::finishRow() {
+    Row& r = row(real.row);
+    const int start = real.column;
+    if (start < 0 || start >= columns || r.shown[start].kind == Cell::wideRight) return false;
+    for (int c = start; c < columns; ++c) {
+        const Cell& cell = r.shown[c];
+        const bool whole = cell.kind == Cell::narrow ||
+                           (cell.kind == Cell::wideLeft && c + 1 < columns) ||
+                           cell.kind == Cell::wideRight;
+        if (!whole) return false;
+    }
+    for (int c = start; c < columns; ++c)
+        if (r.shown[c].kind != Cell::wideRight) out.append(r.shown[c].text());
+    real.column = columns;
+    return true;
 }
 
 void ScreenDiff::moveWithin(int column) {

@@ -64,6 +64,7 @@ class ScreenDiff : public ScreenSink {
     void write(int rowIndex, int column, std::string_view bytes, int width);
     void moveTo(int rowIndex, int column, bool forWrite);
     void moveWithin(int column);
+    bool finishRow();
     void cursorToPlain();
     void forget();
     bool tracked(const ScreenPosition& p) const { return !p.absolute && p.row >= 0; }
