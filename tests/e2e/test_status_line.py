@@ -38,16 +38,14 @@ class StatusLine(SessionTest):
         s.wait_until(lambda s: s.row(29) == "[ あ ]", what="mode on row 30")
         s._tmux("resize-window", "-t", "main", "-x", "90", "-y", "27")
         s.send(b"a")
-        s.wait_until(lambda s: len(s.screen()) == 27 and s.row(26) == "[ あ ]",
-                     what="mode on the new bottom row")
-        self.assertEqual(s.row(0), "> |あ|", "the reading is still being converted")
+        s.wait_until(lambda s: len(s.screen()) == 27 and s.row(26) == "[ あ ]" and
+                     s.row(0) == "> |あ|", what="mode on the new bottom row, reading kept")
         # Growing: the new bottom row, and the old one (below the cursor, and not pulled
         # down: this terminal has no history yet) is erased.
         s._tmux("resize-window", "-t", "main", "-x", "90", "-y", "32")
         s.send(b"i")
-        s.wait_until(lambda s: len(s.screen()) == 32 and s.row(31) == "[ あ ]",
-                     what="mode on the grown bottom row")
-        self.assertEqual(s.row(0), "> |あい|")
+        s.wait_until(lambda s: len(s.screen()) == 32 and s.row(31) == "[ あ ]" and
+                     s.row(0) == "> |あい|", what="mode on the grown bottom row")
         self.assertEqual(s.screen()[1:31], [""] * 30, "nothing left of the old rows")
         s.send(b"\r\r")
         s.wait_results(1)
