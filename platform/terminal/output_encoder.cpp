@@ -60,17 +60,32 @@ int OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
         out.append(reinterpret_cast<const char*>(sjis), length);
         return length;
     }
-    std::string encoded;
-    int width = 0;
-    if (fromSjis.convert(reinterpret_cast<const char*>(sjis), length, encoded))
-        width = widthOf(encoded);
-    if (width == 0 || width > length) {
+    const Glyph& glyph = glyphOf(sjis, length);
+    if (glyph.width == 0 || glyph.width > length) {
         out.append(length, placeholder);
         return 1;
     }
-    out += encoded;
-    out.append(length - width, ' ');
-    return width;
+    out.append(glyph.bytes, glyph.length);
+    out.append(length - glyph.width, ' ');
+    return glyph.width;
+}
+
+// A redraw shows the same few characters again and again: each is converted once.
+const OutputEncoder::Glyph& OutputEncoder::glyphOf(const unsigned char* sjis, int length) const {
+    const std::size_t index = length == 2 ? 256 + ((sjis[0] & 0x7F) << 8 | sjis[1]) : sjis[0];
+    if (!glyphs) glyphs = std::make_unique<Glyph[]>(glyphCount);
+    Glyph& glyph = glyphs[index];
+    if (glyph.known) return glyph;
+    std::string encoded;
+    glyph = Glyph{};
+    glyph.known = true;
+    if (fromSjis.convert(reinterpret_cast<const char*>(sjis), length, encoded) &&
+        encoded.size() <= sizeof glyph.bytes) {
+        glyph.width = static_cast<std::int8_t>(widthOf(encoded));
+        glyph.length = static_cast<std::uint8_t>(encoded.size());
+        encoded.copy(glyph.bytes, encoded.size());
+    }
+    return glyph;
 }
 
 }  // namespace platform

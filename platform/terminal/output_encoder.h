@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/terminal/codeset.h"
@@ -24,11 +26,23 @@ class OutputEncoder {
     int characterOrControl(const unsigned char* sjis, int length, std::string& out) const;
 
   private:
+    // A character in the terminal's codeset and its width there; width 0: none.
+    struct Glyph {
+        bool known = false;
+        std::uint8_t length = 0;
+        std::int8_t width = 0;
+        char bytes[5] = {};
+    };
+    // Single bytes, then lead bytes 0x80 to 0xFF with every trail byte.
+    static constexpr std::size_t glyphCount = 256 + 128 * 256;
+
     int widthOf(const std::string& encoded) const;
+    const Glyph& glyphOf(const unsigned char* sjis, int length) const;
 
     CodesetKind kind;
     int ambiguousWidth;
     IconvHandle fromSjis;
+    mutable std::unique_ptr<Glyph[]> glyphs;  // converted as they are first shown
 };
 
 }  // namespace platform
