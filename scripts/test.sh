@@ -19,3 +19,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # own); a finding fails the run. scripts/fuzz.sh -t SECONDS runs them longer.
 rm -rf build-fuzzers/ci
 bash scripts/fuzz.sh -t 12 -j 6 -w build-fuzzers/ci
+
+# The end-to-end tests of line entry, completion and conversion again, with regina under
+# valgrind's memcheck (about a minute and a half); an error or a leak fails the run.
+bash scripts/valgrind_e2e.sh -m build
