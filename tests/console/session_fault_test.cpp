@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "entry/the_input.h"
+#include "platform/memory/dos_alloc_mem.h"
 #include "tests/console/entry_call.h"
 #include "tests/support/failing_heap.h"
 #include "tests/support/virtual_screen.h"
@@ -146,6 +147,7 @@ TEST_F(SessionFault, EveryRequestOfASessionMayFail) {
             if (rc != 0) {
                 ++failedCalls;
                 EXPECT_TRUE(failedHere) << "a call fails only for a failed request";
+                EXPECT_EQ(rc, ERROR_NOT_ENOUGH_MEMORY);
                 EXPECT_EQ(result.strlength, 0u);
                 reconnect();
             } else if (failedHere && output == "> ") {
