@@ -33,7 +33,14 @@ KeyCode CannaInput::getkey() {
     if (modeString != nullptr && isBlank(modeString) == 0) statusPrintf("%s", modeString);
 
     for (;;) {
-        key = rawGetkey();
+        try {
+            key = rawGetkey();
+        } catch (...) {
+            // The line ends from outside (a signal, the end of the input): its preedit
+            // leaves the screen, or the next line would start with this one's width.
+            erasePreedit();
+            throw;
+        }
         if (key > lastTableKey) return commitBefore(key);
         if (key > 127 && key <= lastSingleByteKey) {
             // Committed first, so that no preedit stays on screen while it is inserted.

@@ -54,6 +54,10 @@ class RecordedStream : public platform::ConsoleStream {
 };
 
 struct OutOfInput {};
+// A line ended from outside while a key is awaited (a signal, the end of the input);
+// the next line is read as the entry function would read it.
+struct LineInterrupted {};
+constexpr KeyCode interruptKey = extendedKey(0xFF);
 
 bool tracing() {
     static const bool on = std::getenv("FUZZ_TRACE") != nullptr;
@@ -176,7 +180,7 @@ bool validKey(KeyCode key) {
 // The keyboard's keys: bytes that are no lead byte, keys without a character, and
 // double-byte characters.
 KeyCode typedKey(FuzzedDataProvider& in) {
-    static const KeyCode named[] = {13, 10, 27, 8, 9, 15, ' ', 1, 5, 11, 16, 14, 25};
+    static const KeyCode named[] = {13, 10, 27, 8, 9, 15, ' ', 1, 5, 11, 16, 14, 25, interruptKey};
     switch (in.ConsumeIntegralInRange(0, 5)) {
         case 0:
             return in.PickValueInArray(named);
@@ -218,6 +222,7 @@ class FuzzEditor : public TtyCannaInput0 {
         check();
         if (in.remaining_bytes() == 0 || len > longestLine) throw OutOfInput();
         const KeyCode key = typedKey(in);
+        if (key == interruptKey) throw LineInterrupted();
         if (tracing())
             std::fprintf(stderr, "typed %#x at pos %d of %d, preedit %d\n", key, pos, len,
                          preeditWidth);
@@ -307,8 +312,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         while (in.remaining_bytes() > 0) {
             editor.startLine();
-            char* line = editor.readLine(in.ConsumeBool() ? "ab\x82\xA0" : nullptr);
-            if (line != nullptr && editor.lineLength() == 0) heapRelease(line);
+            try {
+                char* line = editor.readLine(in.ConsumeBool() ? "ab\x82\xA0" : nullptr);
+                if (line != nullptr && editor.lineLength() == 0) heapRelease(line);
+            } catch (const LineInterrupted&) {
+            }
         }
     } catch (const OutOfInput&) {
     }

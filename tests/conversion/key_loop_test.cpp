@@ -150,6 +150,16 @@ TEST_F(KeyLoop, ExtendedKeyAfterAnEchoWithoutWholeCharactersGoesToTheLibrary) {
     EXPECT_EQ(editor.preedit(), 0);
 }
 
+TEST_F(KeyLoop, LineEndedWhileAKeyIsAwaitedTakesThePreeditAlong) {
+    editor.setLine("ab", 2);
+    editor.keys = {'n'};
+    library.responses = {echoes("\xA4\xCB")};
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    EXPECT_EQ(editor.preedit(), 0);
+    EXPECT_EQ(editor.screen.row(0), "ab");
+    EXPECT_EQ(editor.screen.cursorColumn(), 2);
+}
+
 TEST_F(KeyLoop, ModeAtTheStartOfACallIsShownUnlessBlank) {
     std::strcpy(CannaInput::modeCopy, "      ");
     CannaInput::modeString = CannaInput::modeCopy;
