@@ -53,6 +53,7 @@ void TerminalKeyboard::attach(int fd) {
     keys.clear();
     transcoder->reset();
     ended = false;
+    afterCarriageReturn = false;
     reportOutstanding = false;
     decoder.expectCursorReport(false);
 }
@@ -62,12 +63,16 @@ bool TerminalKeyboard::hasPendingInput() const {
 }
 
 void TerminalKeyboard::text(unsigned char byte) {
+    const bool lineFeedOfPair = foldCrLf && afterCarriageReturn && byte == '\n';
+    afterCarriageReturn = byte == '\r';
+    if (lineFeedOfPair) return;
     converted.clear();
     transcoder->feed(byte, converted);
     keys.insert(keys.end(), converted.begin(), converted.end());
 }
 
 void TerminalKeyboard::extended(int scanCode) {
+    afterCarriageReturn = false;
     transcoder->reset();
     keys.push_back(0);
     keys.push_back(static_cast<unsigned char>(scanCode));

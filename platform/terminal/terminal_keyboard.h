@@ -32,6 +32,9 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     // Whether outside signals end a wait (only during a session).
     void setInterruptible(bool on) { interruptible = on; }
     void setResizeHook(std::function<void()> hook) { resizeHook = std::move(hook); }
+    // Text files end lines with CR LF: read from one, the LF after a CR is dropped so that
+    // each line ends once. A terminal in raw mode sends Enter as CR alone; Ctrl-J stays.
+    void setCrLfFolding(bool on) { foldCrLf = on; }
 
     // Waits up to the time given for the answer to ESC [ 6 n, keeping keys typed
     // ahead; the 1-based place, or row and column 0 when none came (a late answer is
@@ -69,6 +72,8 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     std::string converted;
     int escapeDelay = defaultEscapeDelay;
     bool interruptible = false;
+    bool foldCrLf = false;
+    bool afterCarriageReturn = false;
     bool ended = false;
     bool reportOutstanding = false;
     CursorPlace reported;

@@ -104,6 +104,7 @@ TerminalSession::TerminalSession() {
     state->raw = std::make_unique<RawMode>(keys.fileDescriptor());
     int erase = state->raw->eraseCharacter();
     keys.setEraseByte(erase >= 0 ? erase : 0x7F);
+    keys.setCrLfFolding(!isatty(keys.fileDescriptor()));
     int column = askCursorPlace(keys, output, state->raw->active()).column;
     state->startColumn = column > 0 ? column - 1 : 0;
     state->size = querySize(output.fileDescriptor(), keys.fileDescriptor());

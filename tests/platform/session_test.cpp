@@ -185,6 +185,36 @@ TEST_F(PseudoTerminal, HangUpEndsInput) {
     EXPECT_THROW(platform::keyboard().readByte(), platform::InputEnded);
 }
 
+// A text file piped in ends its lines with CR LF: one line end each, also when the pair
+// is split between two lines' reads. On a terminal, Enter then Ctrl-J are two keys.
+TEST_F(PseudoTerminal, CrLfFromAPipeEndsOneLine) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "a\r\nb\r\n\n", 7), 7);
+    close(ends[1]);
+    platform::keyboard().attach(ends[0]);
+    std::string got;
+    {
+        platform::TerminalSession session;
+        for (int i = 0; i < 2; ++i) got += static_cast<char>(platform::keyboard().readByte());
+    }
+    {
+        platform::TerminalSession session;
+        try {
+            for (;;) got += static_cast<char>(platform::keyboard().readByte());
+        } catch (const platform::InputEnded&) {
+        }
+    }
+    EXPECT_EQ(got, "a\rb\r\n") << "a lone LF stays a key";
+    platform::keyboard().attach(slave);
+    close(ends[0]);
+
+    platform::TerminalSession session;
+    type("\r\n");
+    EXPECT_EQ(platform::keyboard().readByte(), '\r');
+    EXPECT_EQ(platform::keyboard().readByte(), '\n');
+}
+
 TEST_F(PseudoTerminal, CursorReportGivesTheStartColumnAndKeepsTypedAheadKeys) {
     std::thread terminal([&] {
         std::string asked;
