@@ -36,12 +36,17 @@ const KeyBinding commands[] = {
     &LineInput::completeDirectory, &LineInput::insertChar,
 };
 
+// A line ended from outside while a key is awaited (a signal, the end of the input).
+struct LineInterrupted {};
+constexpr KeyCode interruptKey = -1;
+
 // Keys with a default command, and codes next to them.
 const KeyCode namedKeys[] = {
-    key::ctrlA,     key::ctrlB, key::ctrlC,      key::ctrlD, key::ctrlE,     key::ctrlF, key::ctrlG,
-    key::backspace, key::tab,   key::ctrlK,      key::ctrlL, key::ctrlN,     key::ctrlP, key::ctrlY,
-    key::home,      key::up,    key::pageUp,     key::left,  key::right,     key::end,   key::down,
-    key::insert,    key::del,   key::ctrlInsert, 0,          extendedKey(0), 511,        512,
+    key::ctrlA, key::ctrlB,     key::ctrlC, key::ctrlD,  key::ctrlE,   key::ctrlF,
+    key::ctrlG, key::backspace, key::tab,   key::ctrlK,  key::ctrlL,   key::ctrlN,
+    key::ctrlP, key::ctrlY,     key::home,  key::up,     key::pageUp,  key::left,
+    key::right, key::end,       key::down,  key::insert, key::del,     key::ctrlInsert,
+    0,          extendedKey(0), 511,        512,         interruptKey,
 };
 
 std::string bytesWithoutZero(FuzzedDataProvider& in, std::size_t most) {
@@ -119,7 +124,11 @@ class Session {
             hasInitial ? bytesWithoutZero(in, in.ConsumeBool() ? 40 : 400) : std::string();
         editor.setScript({});
         const int countBefore = editor.historyCount();
-        char* line = editor.run(hasInitial ? initial.c_str() : nullptr);
+        char* line = nullptr;
+        try {
+            line = editor.run(hasInitial ? initial.c_str() : nullptr);
+        } catch (const LineInterrupted&) {
+        }
         if (editor.exhausted()) {
             ranOut = true;
             return;
@@ -161,7 +170,9 @@ class Session {
                                      static_cast<int>(std::string(prompt).size()) + extent + 2);
         FUZZ_CHECK(shown, "%s", shown.message());
         if (in.remaining_bytes() == 0 || state.len > longestLine) throw ScriptExhausted();
-        e.setScript({nextKey(in)});
+        const KeyCode next = nextKey(in);
+        if (next == interruptKey) throw LineInterrupted();
+        e.setScript({next});
     }
 
     FuzzedDataProvider& in;
