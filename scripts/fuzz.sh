@@ -7,6 +7,7 @@
 #
 # -k keeps each target going after a finding (libFuzzer's fork mode), to collect every
 # finding of a long run; the run still fails when there was one.
+#
 # Targets are named without their fuzz_ prefix (editor, search, ...); all by default.
 # New inputs found go to the work directory's corpus, not to the seeds in the repository.
 set -euo pipefail
