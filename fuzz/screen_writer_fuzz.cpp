@@ -16,6 +16,7 @@
 #include "platform/terminal/output_encoder.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_output.h"
+#include "tests/support/pty_emulator.h"
 
 namespace {
 
@@ -25,33 +26,7 @@ bool isLead(int b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-class Terminal {
-  public:
-    Terminal(int rows, int columns) : vt(vterm_new(rows, columns)) {
-        vterm_set_utf8(vt, 1);
-        vterm_screen_reset(vterm_obtain_screen(vt), 1);
-    }
-    ~Terminal() { vterm_free(vt); }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    void write(const std::string& bytes) {
-        std::string cooked;
-        for (char c : bytes) {  // the pseudo-terminal's output processing
-            if (c == '\n') cooked += '\r';
-            cooked += c;
-        }
-        if (!cooked.empty()) vterm_input_write(vt, cooked.data(), cooked.size());
-    }
-    VTermPos cursor() const {
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
-        return pos;
-    }
-
-  private:
-    VTerm* vt;
-};
+using Terminal = PtyEmulator;
 
 // One text byte or one backspace run, from the input; the editor never moves back past
 // the start of its line.

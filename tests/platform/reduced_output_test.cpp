@@ -17,38 +17,15 @@
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/terminal_output.h"
 #include "tests/support/key_names.h"
+#include "tests/support/pty_emulator.h"
 #include "tests/support/recording_editor.h"
 
 namespace {
 
-class Emulator {
+class Emulator : public PtyEmulator {
   public:
-    Emulator(int rows, int columns) : rows(rows), columns(columns), vt(vterm_new(rows, columns)) {
-        vterm_set_utf8(vt, 1);
-        vterm_screen_reset(vterm_obtain_screen(vt), 1);
-    }
-    ~Emulator() { vterm_free(vt); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
+    using PtyEmulator::PtyEmulator;
 
-    void write(const std::string& bytes) {
-        std::string cooked;
-        for (char c : bytes) {  // the pseudo-terminal's output processing
-            if (c == '\n') cooked += '\r';
-            cooked += c;
-        }
-        if (!cooked.empty()) vterm_input_write(vt, cooked.data(), cooked.size());
-    }
-    VTermPos cursor() const {
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
-        return pos;
-    }
-    VTermScreenCell cell(int row, int column) const {
-        VTermScreenCell c;
-        vterm_screen_get_cell(vterm_obtain_screen(vt), VTermPos{row, column}, &c);
-        return c;
-    }
     std::string picture() const {
         std::string text;
         for (int r = 0; r < rows; ++r) {
@@ -62,11 +39,6 @@ class Emulator {
         return text + "cursor " + std::to_string(cursor().row) + "," +
                std::to_string(cursor().col) + "\n";
     }
-
-    const int rows, columns;
-
-  private:
-    VTerm* vt;
 };
 
 ::testing::AssertionResult sameScreen(const Emulator& plain, const Emulator& reduced) {
