@@ -15,6 +15,7 @@
 #include "entry/the_input.h"
 #include "platform/memory/dos_alloc_mem.h"
 #include "tests/console/entry_call.h"
+#include "tests/support/completion_files.h"
 #include "tests/support/failing_heap.h"
 #include "tests/support/virtual_screen.h"
 
@@ -28,26 +29,6 @@ struct HistoryPeek : Histories {
             all.insert(all.begin(), std::string(node->text, node->length));
         return all;
     }
-};
-
-// A directory for completion, removed with the object.
-class CompletionDirectory {
-  public:
-    CompletionDirectory() {
-        char name[] = "/tmp/quorline-fault-XXXXXX";
-        if (mkdtemp(name) != nullptr) root = name;
-        for (const char* file : {"report1", "report2"})
-            close(open((root + "/" + file).c_str(), O_CREAT | O_WRONLY, 0644));
-        std::filesystem::create_directory(root + "/sub");
-    }
-    ~CompletionDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    CompletionDirectory(const CompletionDirectory&) = delete;
-    CompletionDirectory& operator=(const CompletionDirectory&) = delete;
-
-    std::string root;
 };
 
 const std::string up = "\x1b[A";
@@ -124,7 +105,7 @@ class SessionFault : public EntryCall {
 // every case the lines accepted before are all kept and no block is lost; the session
 // then goes on with the heap working again and the editor works as before.
 TEST_F(SessionFault, EveryRequestOfASessionMayFail) {
-    CompletionDirectory dir;
+    CompletionFiles dir;
     ASSERT_FALSE(dir.root.empty());
     const std::vector<Step> steps = sessionSteps(dir.root);
     TtyCannaInputR& input = theInput();

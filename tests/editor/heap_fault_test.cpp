@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/editor/key_run.h"
+#include "tests/support/completion_files.h"
 #include "tests/support/failing_heap.h"
 
 namespace {
@@ -143,26 +144,6 @@ TEST_F(HeapFault, BindKeyWithoutATableKeepsTheBinding) {
     editor.bindKey(key::ctrlG, &LineInput::killLine);
     EXPECT_TRUE(editor.keyBinding(key::ctrlG) == &LineInput::killLine);
 }
-
-// Names on the real file system: report1, report2, sub/.
-class CompletionFiles {
-  public:
-    CompletionFiles() {
-        char name[] = "/tmp/quorline-heap-XXXXXX";
-        if (mkdtemp(name) != nullptr) root = name;
-        for (const char* file : {"report1", "report2"})
-            close(open((root + "/" + file).c_str(), O_CREAT | O_WRONLY, 0644));
-        std::filesystem::create_directory(root + "/sub");
-    }
-    ~CompletionFiles() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    CompletionFiles(const CompletionFiles&) = delete;
-    CompletionFiles& operator=(const CompletionFiles&) = delete;
-
-    std::string root;
-};
 
 // A Tab whose request fails does nothing, on the line and on the screen; once it has
 // every block, it completes against all the names, never against some of them.
