@@ -188,10 +188,10 @@ void searchOnFake(FuzzedDataProvider& in, const std::string& pattern, const std:
     {
         DirSearch search(pattern.c_str(), listMask, hasSecond ? second.c_str() : nullptr);
         if (search.rc == -1) {
-            FUZZ_CHECK(layer.specs.empty(), "a search for a specification that did not fit");
+            FUZZ_CHECK(layer.specs.empty(), "a search for a file specification that did not fit");
         } else {
             FUZZ_CHECK(layer.specs.size() == 1 && layer.specs[0].size() <= 259,
-                       "specification of %zu bytes",
+                       "file specification of %zu bytes",
                        layer.specs.empty() ? 0 : layer.specs[0].size());
             FUZZ_CHECK(layer.codePageDuringFind == 932, "find in code page %lu",
                        static_cast<unsigned long>(layer.codePageDuringFind));

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each on its seed corpus for a given time, several at once. A finding fails the
+# and runs each on its starting corpus for a given time, several at once. A finding fails the
 # run and its input is kept under the work directory.
 #
 #   scripts/fuzz.sh [-t seconds] [-j parallel] [-w workdir] [-b builddir] [-k] [target...]
@@ -9,7 +9,7 @@
 # finding of a long run; the run still fails when there was one.
 #
 # Targets are named without their fuzz_ prefix (editor, search, ...); all by default.
-# New inputs found go to the work directory's corpus, not to the seeds in the repository.
+# New inputs found go to the work directory's corpus, not to the starting corpus in the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +30,7 @@ while getopts "t:j:w:b:k" option; do
 done
 shift $((OPTIND - 1))
 work=$(realpath -m "$work")  # a target may change directory while it runs
-seeds=$PWD/fuzz/corpus
+starting=$PWD/fuzz/corpus
 
 all=(euc_to_sjis key_decoder screen_writer editor conversion search)
 targets=("${@:-${all[@]}}")
@@ -50,7 +50,7 @@ run_one() {
     local rc=0
     "$build/fuzz/$name" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="$work/$name/" "${keep[@]}" \
-        "$corpus" "$seeds/$name" >"$work/$name/log" 2>&1 || rc=$?
+        "$corpus" "$starting/$name" >"$work/$name/log" 2>&1 || rc=$?
     echo $rc >"$work/$name/rc"
 }
 

@@ -15,7 +15,7 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE no-sanitize
 
-# Each fuzz target for a few seconds from its seed corpus alone (clang, a build of its
+# Each fuzz target for a few seconds from its starting corpus alone (clang, a build of its
 # own); a finding fails the run. scripts/fuzz.sh -t SECONDS runs them longer.
 rm -rf build-fuzzers/ci
 bash scripts/fuzz.sh -t 12 -j 6 -w build-fuzzers/ci

@@ -17,7 +17,7 @@ class DirSearch {
     DirSearch(const DirSearch&) = delete;
     DirSearch& operator=(const DirSearch&) = delete;
 
-    // Builds the specification and asks for the first entry; the result is also in rc.
+    // Builds the file specification and asks for the first entry; the result is also in rc.
     int32_t first(const char* spec, ULONG attributes, const char* secondName);
 
     // Appends src at dst, `/` written as `\`; returns the first byte of the last
@@ -29,6 +29,6 @@ class DirSearch {
     HDIR handle;
     FILEFINDBUF4 findBuffer;
     ULONG count;
-    int32_t rc;  // 0: findBuffer holds an entry; -1: the specification did not fit
+    int32_t rc;  // 0: findBuffer holds an entry; -1: the file specification did not fit
     ULONG savedCp;
 };

@@ -78,7 +78,7 @@ bool NameList::append(const char* prefix, int prefixLength, const char* name, in
 void NameList::expandWildcard(const char* pattern) {
     const PatternShape shape = shapeOf(pattern);
     if (!shape.hasWildcard || shape.endsInSeparator) return;
-    // The part of the searched specification after its last separator.
+    // The part of the searched file specification after its last separator.
     const char* searchedName = pattern + shape.prefixLength;
 
     // Without a separator, a leading ~ stands for HOME itself: the entries found are

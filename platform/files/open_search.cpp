@@ -21,7 +21,7 @@ NameCharset charsetOf(ULONG codePage) {
     return (codePage == 932 || codePage == 943) ? NameCharset::shiftJis : NameCharset::singleByte;
 }
 
-// The specification split at its last separator, `\` and `/` both counting; the
+// The file specification split at its last separator, `\` and `/` both counting; the
 // directory part comes back with `/` separators, the pattern part as it was.
 void splitSpec(const char* spec, NameCharset charset, std::string& directory,
                std::string& pattern) {

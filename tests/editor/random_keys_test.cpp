@@ -26,7 +26,7 @@ const KeyCode endingKeys[] = {key::enter, key::ctrlJ, key::esc};
 
 class RandomSession {
   public:
-    explicit RandomSession(unsigned seed) : random(seed) {}
+    explicit RandomSession(unsigned start) : random(start) {}
 
     // Reads lines until at least keyBudget keys were played; false after a failed check.
     bool play(std::size_t keyBudget) {

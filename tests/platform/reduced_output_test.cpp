@@ -181,8 +181,8 @@ void showStatus(RecordingEditor& editor, int columns, int statusRow) {
     editor.output.sequence("\33[K\33[u");
 }
 
-void runSessions(unsigned seed) {
-    std::mt19937 random(seed);
+void runSessions(unsigned run) {
+    std::mt19937 random(run);
     const int columns = 6 + static_cast<int>(random() % 15);
     const int rows = 8 + static_cast<int>(random() % 6);
     StreamPair streams(rows, columns);
@@ -196,7 +196,7 @@ void runSessions(unsigned seed) {
     RecordingEditor editor;
     const char* const prompts[] = {"> ", "\33[32m>\33[0m ", "\x93\xfa> ", ""};
     for (int lineNumber = 0; lineNumber < 4; ++lineNumber) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", line " + std::to_string(lineNumber));
+        SCOPED_TRACE("run " + std::to_string(run) + ", line " + std::to_string(lineNumber));
         const char* prompt = prompts[random() % std::size(prompts)];
         streams.both([&](platform::TerminalOutput& out) { out.writeText(prompt); });
         ASSERT_TRUE(streams.flushAndCompare());
@@ -239,12 +239,12 @@ void runSessions(unsigned seed) {
 }
 
 TEST(ReducedOutput, LeavesTheScreenThePlainStreamLeaves) {
-    // REDUCED_SEED=n runs one seed alone, to look into a failure.
-    const char* one = std::getenv("REDUCED_SEED");
+    // REDUCED_RUN=n runs one run alone, to look into a failure.
+    const char* one = std::getenv("REDUCED_RUN");
     const unsigned first = one ? static_cast<unsigned>(std::strtoul(one, nullptr, 10)) : 1;
     const unsigned last = one ? first : 400;
-    for (unsigned seed = first; seed <= last; ++seed) {
-        runSessions(seed);
+    for (unsigned run = first; run <= last; ++run) {
+        runSessions(run);
         if (HasFatalFailure()) return;
     }
 }

@@ -15,7 +15,7 @@ class DirSearchTest : public ::testing::Test {
     platform::ScopedFindLayer installed{layer};
     ScopedEnv home{"HOME", nullptr};
 
-    // The specification the search asked for; empty when it made no request.
+    // The file specification the search asked for; empty when it made no request.
     std::string specFor(const char* pattern, const char* secondName = nullptr) {
         layer.specs.clear();
         DirSearch search(pattern, 0x37, secondName);

@@ -7,8 +7,8 @@
 #include "platform/files/find_layer.h"
 
 // A find layer of given entries, in the given order and with the given attribute words,
-// matched against the specification's last part as the file system layer matches. It
-// records every specification asked for and the code pages set.
+// matched against the file specification's last part as the file system layer matches. It
+// records every file specification asked for and the code pages set.
 class FakeFindLayer : public platform::FindLayer {
   public:
     struct Entry {
@@ -26,7 +26,7 @@ class FakeFindLayer : public platform::FindLayer {
     APIRET setProcessCp(ULONG codePage) override;
 
     std::vector<Entry> entries;
-    std::vector<std::string> specs;   // every specification given to findFirst
+    std::vector<std::string> specs;   // every file specification given to findFirst
     std::vector<ULONG> masks;         // and its attribute mask
     std::vector<ULONG> codePagesSet;  // every code page request
     std::set<HDIR> openHandles;
