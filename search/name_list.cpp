@@ -35,17 +35,6 @@ PatternShape shapeOf(const char* pattern) {
     return shape;
 }
 
-// The part of HOME (in Shift_JIS) after its last separator; a trail byte is none.
-const char* homeBaseName(const char* home) {
-    const char* base = home;
-    for (const char* h = home; *h;) {
-        const bool lead = isSjisLeadByte(static_cast<unsigned char>(*h)) && h[1] != '\0';
-        if (!lead && isSeparator(*h)) base = h + 1;
-        h += lead ? 2 : 1;
-    }
-    return base;
-}
-
 }  // namespace
 
 NameList::~NameList() {
@@ -92,7 +81,7 @@ void NameList::expandWildcard(const char* pattern) {
         platform::homeForSearch(home, sizeof home) == platform::HomeState::found) {
         prefix = "~";
         prefixLength = 1;
-        homeBase = homeBaseName(home);
+        homeBase = home + shapeOf(home).prefixLength;  // HOME's own name
         nameSkip = static_cast<int>(std::strlen(homeBase));
         searchedName = nameSkip > 0 ? homeBase : pattern + 1;
     }
