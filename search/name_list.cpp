@@ -38,9 +38,7 @@ PatternShape shapeOf(const char* pattern) {
 }  // namespace
 
 NameList::~NameList() {
-    if (!items) return;
-    for (NameItem** item = items; *item; ++item) heapRelease(*item);
-    heapRelease(items);
+    discardItems();
 }
 
 // Stores one item; false when a block cannot be had, the list staying as it was.
