@@ -4,22 +4,10 @@
 #include <cstdio>
 
 #include "console/tty_canna_input.h"
-#include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
 #include "platform/console.h"
 
 namespace {
-
-// A text cut by the buffer may end inside a character; drop the incomplete one.
-void cutAtCharacter(char* text, int length) {
-    int end = 0;
-    while (end < length) {
-        const int unit = eucUnitLength(static_cast<unsigned char>(text[end]));
-        if (end + unit > length) break;
-        end += unit;
-    }
-    text[end] = 0;
-}
 
 void putRowSequence(const char* format, int row) {
     char sequence[32];
@@ -36,7 +24,7 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
     const int wanted = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     if (wanted < 0) text[0] = 0;
-    if (wanted >= statusBufferSize) cutAtCharacter(text, statusBufferSize - 1);
+    // A text cut by the buffer may end inside a character, which the conversion drops.
     statusWidth = eucToSjis(text, shownStatus);
     showStatus();
 }
