@@ -2,12 +2,12 @@
 // move back across the start of a row on a backspace): what is on the screen, and
 // where the cursor ends up, is what the editor expects.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <string>
 
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/terminal_output.h"
+#include "tests/support/pty_emulator.h"
 
 namespace {
 
@@ -18,40 +18,24 @@ class Screen : public testing::TestWithParam<bool> {
     static constexpr int height = 6;
 
     void SetUp() override {
-        vt = vterm_new(height, width);
-        vterm_set_utf8(vt, 1);
-        screen = vterm_obtain_screen(vt);
-        vterm_screen_reset(screen, 1);
         output.setReducing(GetParam());
         output.setCodeset(platform::codesetNamed("UTF-8"), 1);
         output.setScreen(width, 0);
     }
-    void TearDown() override { vterm_free(vt); }
 
-    void show() {
-        std::string bytes = output.translatePending();
-        std::string cooked;
-        for (char c : bytes) {  // the pseudo-terminal's output processing
-            if (c == '\n') cooked += '\r';
-            cooked += c;
-        }
-        vterm_input_write(vt, cooked.data(), cooked.size());
-    }
+    void show() { terminal.write(output.translatePending()); }
     void type(const std::string& sjis) {
         for (char c : sjis) output.putText(static_cast<unsigned char>(c));
     }
     VTermPos cursor() {
         show();
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
-        return pos;
+        return terminal.cursor();
     }
     std::string row(int r) {
         show();
         std::string text;
         for (int c = 0; c < width; ++c) {
-            VTermScreenCell cell;
-            vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
+            VTermScreenCell cell = terminal.cell(r, c);
             uint32_t ch = cell.chars[0];
             if (ch == 0) {
                 text += (c > 0 && cell.width == 0) ? "" : " ";
@@ -80,8 +64,7 @@ class Screen : public testing::TestWithParam<bool> {
         EXPECT_EQ(pos.col, c);
     }
 
-    VTerm* vt = nullptr;
-    VTermScreen* screen = nullptr;
+    PtyEmulator terminal{height, width};
     platform::TerminalOutput output;
 };
 
@@ -166,7 +149,7 @@ TEST_P(Screen, NarrowGlyphAndItsPaddingWrapOneColumnAtATime) {
 }
 
 TEST_P(Screen, StatusLineRoundTripComesBackToTheCursor) {
-    vterm_input_write(vt, "xx", 2);  // something was on the row before the line
+    terminal.write("xx");  // something was on the row before the line
     output.setScreen(width, 2);
     type("abcd");
     output.putBackspaces(3);  // the cursor on "b"
