@@ -4,12 +4,12 @@
 #include "common/char_class.h"
 #include "common/heap.h"
 #include "editor/line_input.h"
+#include "platform/files/os2_find.h"
 #include "search/name_list.h"
 
 namespace {
 
 constexpr uint32_t allAttributes = 0xFFFFFFFFu;
-constexpr uint32_t directoryAttribute = 0x10;  // FILE_DIRECTORY
 constexpr KeyCode slashKey = 0x2F;
 
 struct HeapDeleter {
@@ -99,7 +99,7 @@ void LineInput::completeWithMask(uint32_t mask) {
     backspace(pos - start);
     for (int i = start; i < start + common; ++i) putchr(static_cast<unsigned char>(buf[i]));
     pos = start + common;
-    if (matches == 1 && (names.items[firstMatch]->attributes & directoryAttribute)) {
+    if (matches == 1 && (names.items[firstMatch]->attributes & FILE_DIRECTORY)) {
         try {
             insertChar(slashKey);
             return;
@@ -116,6 +116,6 @@ CommandResult LineInput::completeFileName(KeyCode) {
 }
 
 CommandResult LineInput::completeDirectory(KeyCode) {
-    completeWithMask(directoryAttribute);
+    completeWithMask(FILE_DIRECTORY);
     return commandGoOn;
 }
