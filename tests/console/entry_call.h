@@ -18,18 +18,26 @@ extern "C" RexxFunctionHandler quorline;
 class EntryCall : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(pipe(keys), 0);
-        ASSERT_EQ(pipe(screen), 0);
-        platform::keyboard().attach(keys[0]);
-        platform::attachOutput(screen[1]);
+        connect();
         std::memset(buffer, '#', sizeof buffer);
         result = {sizeof buffer, buffer};
     }
     void TearDown() override {
         platform::keyboard().attach(-1);
         platform::attachOutput(-1);
-        for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
+        closePipes();
         if (result.strptr != buffer) RexxFreeMemory(result.strptr);
+    }
+
+    // New pipes for the keys and the screen, read and written in place of the terminal.
+    void connect() {
+        ASSERT_EQ(pipe(keys), 0);
+        ASSERT_EQ(pipe(screen), 0);
+        platform::keyboard().attach(keys[0]);
+        platform::attachOutput(screen[1]);
+    }
+    void closePipes() {
+        for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
     }
 
     void type(const std::string& bytes) {
@@ -57,9 +65,15 @@ class EntryCall : public ::testing::Test {
         return result;
     }
 
+    // Everything written so far; the screen pipe is closed for writing.
     std::string output() {
         close(screen[1]);
         screen[1] = -1;
+        return readScreen();
+    }
+
+    // What the screen pipe holds, up to its end or, when it does not block, what is there.
+    std::string readScreen() {
         std::string text;
         char chunk[4096];
         for (ssize_t n; (n = read(screen[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);

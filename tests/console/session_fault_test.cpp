@@ -66,21 +66,11 @@ std::vector<Step> sessionSteps(const std::string& dir) {
 class SessionFault : public EntryCall {
   protected:
     // Fresh pipes: keys a failed call left unread are dropped with the old ones.
+    // The screen is read without blocking, so that readScreen gives what the last call wrote.
     void reconnect() {
-        for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
-        ASSERT_EQ(pipe(keys), 0);
-        ASSERT_EQ(pipe(screen), 0);
+        closePipes();
+        connect();
         fcntl(screen[0], F_SETFL, O_NONBLOCK);
-        platform::keyboard().attach(keys[0]);
-        platform::attachOutput(screen[1]);
-    }
-
-    // What the last call wrote.
-    std::string written() {
-        std::string text;
-        char chunk[4096];
-        for (ssize_t n; (n = read(screen[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
-        return text;
     }
 
     APIRET callStep(const Step& step) {
@@ -124,7 +114,7 @@ TEST_F(SessionFault, EveryRequestOfASessionMayFail) {
             const bool armed = heapFailureArmed();
             const APIRET rc = callStep(step);
             const bool failedHere = armed && !heapFailureArmed();
-            const std::string output = written();
+            const std::string output = readScreen();
             if (rc != 0) {
                 ++failedCalls;
                 EXPECT_TRUE(failedHere) << "a call fails only for a failed request";
