@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,11 +57,6 @@ struct OutOfInput {};
 // the next line is read as the entry function would read it.
 struct LineInterrupted {};
 constexpr KeyCode interruptKey = extendedKey(0xFF);
-
-bool tracing() {
-    static const bool on = std::getenv("FUZZ_TRACE") != nullptr;
-    return on;
-}
 
 // One answer of the library, kept alive until the next call: the status record points
 // into it. Each text has a block of exactly its own size, so a read past the length the
@@ -152,10 +146,9 @@ class FakeLibrary {
             status->gline.revPos = in.ConsumeIntegral<int>();
             status->gline.revLen = in.ConsumeIntegral<int>();
         }
-        if (tracing())
+        if (fuzzTracing()) {
             std::fprintf(stderr, "  library: %d committed, echo %d, info %#lx\n", result,
                          status->length, static_cast<unsigned long>(status->info));
-        if (tracing()) {
             for (unsigned char c : answerShown.echo) std::fprintf(stderr, "%02x ", c);
             std::fprintf(stderr, "| mode ");
             for (unsigned char c : answerShown.mode) std::fprintf(stderr, "%02x ", c);
@@ -214,7 +207,8 @@ class FuzzEditor : public TtyCannaInput0 {
     KeyCode getkey() override {
         const KeyCode key = CannaInput::getkey();
         FUZZ_CHECK(validKey(key), "getkey gave %#x", key);
-        if (tracing()) std::fprintf(stderr, "  editor gets %#x (preedit %d)\n", key, preeditWidth);
+        if (fuzzTracing())
+            std::fprintf(stderr, "  editor gets %#x (preedit %d)\n", key, preeditWidth);
         return key;
     }
 
@@ -223,7 +217,7 @@ class FuzzEditor : public TtyCannaInput0 {
         if (in.remaining_bytes() == 0 || len > longestLine) throw OutOfInput();
         const KeyCode key = typedKey(in);
         if (key == interruptKey) throw LineInterrupted();
-        if (tracing())
+        if (fuzzTracing())
             std::fprintf(stderr, "typed %#x at pos %d of %d, preedit %d\n", key, pos, len,
                          preeditWidth);
         return key;
@@ -255,7 +249,7 @@ class FuzzEditor : public TtyCannaInput0 {
                    "cursor at %d,%d; pos %d, preedit %d", screen->cursorRow(),
                    screen->cursorColumn(), pos, w);
         const std::string row = screen->row(0, std::max(extent, pos + w) + 2);
-        if (tracing()) {
+        if (fuzzTracing()) {
             std::fprintf(stderr, "row  [%s]\nline [", row.c_str());
             for (int c = 0; c < len; ++c) std::fputc(standIn(buf[c]), stderr);
             std::fprintf(stderr, "]\nattr [");

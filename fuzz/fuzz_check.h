@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// FUZZ_TRACE set in the environment: the targets tell on standard error what they do.
+inline bool fuzzTracing() {
+    static const bool on = std::getenv("FUZZ_TRACE") != nullptr;
+    return on;
+}
+
 // A broken invariant in a fuzz target: said on standard error, then the run stops so that
 // libFuzzer keeps the input.
 #define FUZZ_CHECK(condition, ...)                                                             \

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "common/char_class.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/output_encoder.h"
@@ -21,10 +21,6 @@
 namespace {
 
 constexpr int maxBytes = 3000;
-
-bool isLead(int b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 using Terminal = PtyEmulator;
 
@@ -63,7 +59,7 @@ void writerAgreesWithTerminal(FuzzedDataProvider& in, const platform::Codeset& c
         out.clear();
         if (step.text) {
             writer.text(static_cast<unsigned char>(step.value));
-            pendingLead = !pendingLead && isLead(step.value);
+            pendingLead = !pendingLead && isSjisLeadByte(step.value);
             ++column, ++bytes;
         } else {
             writer.backspaces(step.value);
@@ -71,7 +67,7 @@ void writerAgreesWithTerminal(FuzzedDataProvider& in, const platform::Codeset& c
             column -= step.value;
         }
         terminal.write(out);
-        if (std::getenv("FUZZ_TRACE"))
+        if (fuzzTracing())
             std::fprintf(stderr, "%s %d -> [%s]\n", step.text ? "text" : "bs", step.value,
                          out.c_str());
         if (pendingLead) continue;
@@ -100,7 +96,7 @@ void columnsEqualBytes(FuzzedDataProvider& in, const platform::Codeset& codeset,
         const Step step = nextStep(in, column);
         if (step.text) {
             output.putText(step.value);
-            pendingLead = !pendingLead && isLead(step.value);
+            pendingLead = !pendingLead && isSjisLeadByte(step.value);
             ++column, ++bytes;
         } else {
             output.putBackspaces(step.value);
