@@ -1,12 +1,11 @@
 #include "platform/terminal/input_transcoder.h"
 
+#include "common/char_class.h"
+
 namespace platform {
 
 namespace {
 
-bool isSjisLead(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 bool isSjisTrail(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
@@ -21,7 +20,7 @@ InputTranscoder::InputTranscoder(const Codeset& codeset) : kind(codeset.kind) {
 int InputTranscoder::expectedLength(unsigned char b) const {
     switch (kind) {
         case CodesetKind::shiftJis:
-            if (isSjisLead(b)) return 2;
+            if (isSjisLeadByte(b)) return 2;
             return (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) ? 1 : 0;
         case CodesetKind::utf8:
             if (b < 0x80) return 1;

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/char_class.h"
+
 namespace platform {
 
 namespace {
 
-bool isLead(int b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 bool isTrail(int b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
@@ -113,7 +112,7 @@ void ScreenWriter::text(unsigned char byte) {
         }
         placeholder();  // a lead byte without its trail
     }
-    if (isLead(byte)) {
+    if (isSjisLeadByte(byte)) {
         pendingLead = byte;
         return;
     }
@@ -329,11 +328,11 @@ void ScreenWriter::callerText(const char* bytes, std::size_t length) {
             control(b);
             sink.raw(std::string_view(bytes + i, 1), position);
             ++i;
-        } else if (isLead(b) && i + 1 < length &&
+        } else if (isSjisLeadByte(b) && i + 1 < length &&
                    isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
             glyph(reinterpret_cast<const unsigned char*>(bytes + i), 2, true);
             i += 2;
-        } else if (isLead(b)) {
+        } else if (isSjisLeadByte(b)) {
             const char mark = OutputEncoder::placeholder;  // a lead byte without its trail
             put(std::string_view(&mark, 1), 1, true);
             ++i;

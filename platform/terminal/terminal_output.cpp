@@ -6,16 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/char_class.h"
 #include "platform/terminal/char_width.h"
 #include "platform/terminal/screen_sink.h"
 
 namespace platform {
 
 namespace {
-
-bool isLead(int b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 void writeAll(int fd, const char* data, std::size_t length) {
     while (length > 0) {
@@ -144,7 +141,7 @@ void TerminalOutput::appendText(unsigned char b) {
         add(Kind::text, &c, 1);
     }
     if (b >= 0x80) lastHigh = bytes.size();
-    midCharacter = !midCharacter && isLead(b);
+    midCharacter = !midCharacter && isSjisLeadByte(b);
     if (buffered >= (reducing ? foldLimit : limit)) writeOutWhenFull();
 }
 
