@@ -96,11 +96,13 @@ TEST(CompletionOnDisk, CompletesTheWordBeforeTheCursor) {
     }
 }
 
-TEST(CompletionOnDisk, KeepsTheTildeAsTyped) {
+// With HOME the directory homeName holding xfile: a name in it and HOME itself complete,
+// the ~ staying as typed.
+void expectTildeCompletions(const std::string& homeName) {
     TempDirectory dir;
-    dir.directory("home");
-    dir.file("home/xfile");
-    ScopedEnv home("HOME", (dir.path() + "/home").c_str());
+    dir.directory(homeName);
+    dir.file(homeName + "/xfile");
+    ScopedEnv home("HOME", (dir.path() + "/" + homeName).c_str());
     Completion inHome, homeItself;
     complete(inHome, "cat ~/x");
     EXPECT_EQ(inHome.state.line, "cat ~/xfile");
@@ -108,16 +110,13 @@ TEST(CompletionOnDisk, KeepsTheTildeAsTyped) {
     EXPECT_EQ(homeItself.state.line, "cd ~/");
 }
 
+TEST(CompletionOnDisk, KeepsTheTildeAsTyped) {
+    expectTildeCompletions("home");
+}
+
 TEST(CompletionOnDisk, FindsAHomeDirectoryWithAJapaneseName) {
-    TempDirectory dir;
-    dir.directory("日本");  // stored in UTF-8
-    dir.file("日本/xfile");
-    ScopedEnv locale("LC_ALL", "C.UTF-8"), home("HOME", (dir.path() + "/日本").c_str());
-    Completion inHome, homeItself;
-    complete(inHome, "cat ~/x");
-    EXPECT_EQ(inHome.state.line, "cat ~/xfile");
-    complete(homeItself, "cd ~");
-    EXPECT_EQ(homeItself.state.line, "cd ~/");
+    ScopedEnv locale("LC_ALL", "C.UTF-8");
+    expectTildeCompletions("日本");  // stored in UTF-8
 }
 
 TEST(CompletionOnDisk, CompletesDirectoriesOnlyWithTheDirectoryCommand) {
