@@ -74,16 +74,25 @@ TEST_F(NameListOnDisk, IsEmptyForWhatCannotBeSearched) {
     EXPECT_EQ(textsOf((std::string(300, 'a') + "*").c_str()), Texts{});
 }
 
-class NameListOnFake : public ::testing::Test {
-  protected:
-    FakeFindLayer layer{{{"Zeta", FILE_ARCHIVED},
+// Every kind of entry, not in the order of their names.
+const Items everyKind = {{"Zeta", FILE_ARCHIVED},
                          {"alpha", FILE_HIDDEN | FILE_ARCHIVED},
                          {"sys", FILE_SYSTEM},
                          {"sub", FILE_DIRECTORY},
                          {"bare", 0},
                          {"\x95\x5c"
                           "abc",
-                          FILE_ARCHIVED}}};
+                          FILE_ARCHIVED}};
+
+std::vector<FakeFindLayer::Entry> entriesOf(const Items& items) {
+    std::vector<FakeFindLayer::Entry> entries;
+    for (const auto& item : items) entries.push_back({item.first, item.second});
+    return entries;
+}
+
+class NameListOnFake : public ::testing::Test {
+  protected:
+    FakeFindLayer layer{entriesOf(everyKind)};
     platform::ScopedFindLayer installed{layer};
 };
 
@@ -94,14 +103,7 @@ TEST_F(NameListOnFake, MakesNoSearchWithoutAWildcardOrAfterASeparator) {
 }
 
 TEST_F(NameListOnFake, ListsEveryKindInTheOrderGiven) {
-    EXPECT_EQ(itemsOf(NameList("*")), (Items{{"Zeta", FILE_ARCHIVED},
-                                             {"alpha", FILE_HIDDEN | FILE_ARCHIVED},
-                                             {"sys", FILE_SYSTEM},
-                                             {"sub", FILE_DIRECTORY},
-                                             {"bare", 0},
-                                             {"\x95\x5c"
-                                              "abc",
-                                              FILE_ARCHIVED}}));
+    EXPECT_EQ(itemsOf(NameList("*")), everyKind);
     EXPECT_EQ(layer.masks.back(), 0x37u);
     EXPECT_TRUE(layer.openHandles.empty());
 }
