@@ -64,6 +64,16 @@ std::vector<std::string> namesInOrder(const char* spec) {
     return got;
 }
 
+// The names of the current directory that begin with first, in the order readdir gives.
+std::vector<std::string> diskOrder(char first) {
+    std::vector<std::string> names;
+    DIR* stream = opendir(".");
+    while (const dirent* entry = readdir(stream))
+        if (entry->d_name[0] == first) names.push_back(entry->d_name);
+    closedir(stream);
+    return names;
+}
+
 class FileSystemFindTest : public ::testing::Test {
   protected:
     TempDirectory dir;
@@ -114,12 +124,7 @@ TEST_F(FileSystemFindTest, TakesEitherSeparatorAndMatchesWithoutCase) {
 
 TEST_F(FileSystemFindTest, GivesTheEntriesInTheDirectorysOrder) {
     for (const char* name : {"m1", "m2", "m3", "m4", "m5", "other"}) dir.file(name);
-    std::vector<std::string> expected;
-    DIR* stream = opendir(".");
-    while (const dirent* entry = readdir(stream))
-        if (entry->d_name[0] == 'm') expected.push_back(entry->d_name);
-    closedir(stream);
-    EXPECT_EQ(namesInOrder("m*"), expected);
+    EXPECT_EQ(namesInOrder("m*"), diskOrder('m'));
 }
 
 // Names that fail on their first byte are passed over before conversion: that shortcut
@@ -165,11 +170,7 @@ TEST_F(FileSystemFindTest, ReadsEveryEntryOfABigDirectoryInItsOrder) {
         dir.file("l" + std::string(240 - number.size(), 'x') + number);
         if (i % 1000 == 0) dir.file("other" + number);
     }
-    std::vector<std::string> expected;
-    DIR* stream = opendir(".");
-    while (const dirent* entry = readdir(stream))
-        if (entry->d_name[0] == 'l') expected.push_back(entry->d_name);
-    closedir(stream);
+    const std::vector<std::string> expected = diskOrder('l');
     ASSERT_EQ(expected.size(), 5000u);
     EXPECT_EQ(namesInOrder("L*"), expected);
 }
