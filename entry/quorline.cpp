@@ -25,7 +25,7 @@ constexpr APIRET errorInterrupted = 95;
 constexpr APIRET errorFailed = 31;
 
 // The interpreter's result buffer holds this many bytes, terminator included.
-constexpr ULONG resultBufferSize = 256;
+constexpr ULONG interpreterBufferSize = 256;
 
 // An argument's text up to its first zero byte, never beyond its counted length.
 const char* argumentText(ULONG argc, PRXSTRING argv, ULONG index, std::string& storage) {
@@ -43,7 +43,7 @@ void setEmpty(PRXSTRING result) {
 
 APIRET copyResult(const char* line, int length, PRXSTRING result) {
     const ULONG n = static_cast<ULONG>(length);
-    if (result->strptr == nullptr || n + 1 > resultBufferSize) {
+    if (result->strptr == nullptr || n + 1 > interpreterBufferSize) {
         void* block = nullptr;
         const APIRET rc = DosAllocMem(&block, static_cast<std::uint32_t>(n + 1),
                                       PAG_COMMIT | PAG_READ | PAG_WRITE);
