@@ -19,9 +19,9 @@ failed:
     say 'quorline failed (end of input or interrupted):' condition('D')
     exit 1
 
-/* The line is Shift_JIS (code page 932); the terminal may speak UTF-8 or EUC-JP. iconv shows it in the
-   locale's encoding. Only octal escapes of the bytes reach the shell, so nothing typed
-   can act as a command. */
+/* The line is Shift_JIS (code page 932); the terminal may speak UTF-8 or EUC-JP.
+   iconv shows it in the locale's encoding. Only octal escapes of the bytes reach the
+   shell, so nothing typed can act as a command. */
 showText: procedure
     parse arg text
     escaped = ''
