@@ -35,6 +35,9 @@ Methods:
     wait_for(text)       waits until text (trailing blanks ignored) is on the screen;
                          returns the screen
     wait_until(check)    waits until check(session) is true
+    wait_row(n, text, cursor=None)
+                         waits until row n is text (and the cursor at (x, y), if given)
+    japanese_on()        Ctrl-O, then waits until the bottom row shows kana input
     wait_results(n)      waits until n calls have ended (returned or failed)
     wait_exit()          waits until regina has ended; returns its exit status
     results()            what each call returned, as bytes; None for a failed call
@@ -45,6 +48,9 @@ Methods:
 
 Results are written by the REXX program as hex, one line per call, so any byte
 (Shift_JIS included) comes back exactly.
+
+The conversion server: server_running(), start_server() and stop_server() (which wait
+until it is so), and the bytes and rows its tests share (CTRL_O, STATUS_ROW, NIHONGO_SJIS).
 
 With QUORLINE_E2E_VALGRIND=1 every program runs under valgrind's memcheck (waits get a
 longer time-out); scripts/valgrind_e2e.sh runs tests so and checks the reports.
@@ -83,6 +89,38 @@ def regina_command():
             # The conversion library is unloaded at exit; its frames keep their names.
             "--num-callers=40", "--keep-debuginfo=yes",
             f"--log-file={os.path.join(logs, 'memcheck.%p.log')}", REGINA]
+
+CTRL_O = b"\x0f"  # Japanese input on and off in the server's default key map
+STATUS_ROW = 24  # the bottom row of the default terminal, where the conversion mode shows
+NIHONGO_SJIS = b"\x93\xfa\x96\x7b\x8c\xea"  # 日本語
+
+
+def server_running():
+    """Whether the conversion server answers."""
+    return subprocess.run(["cannastat"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def _wait_server(running):
+    deadline = time.monotonic() + 10
+    while server_running() != running and time.monotonic() < deadline:
+        time.sleep(0.1)
+
+
+def start_server():
+    """Starts the conversion server unless it runs, and waits (up to 10 s) until it answers."""
+    if server_running():
+        return
+    subprocess.run(["/usr/sbin/cannaserver", "-u", "canna"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    _wait_server(True)
+
+
+def stop_server():
+    """Stops the conversion server and waits (up to 10 s) until it no longer answers."""
+    subprocess.run(["cannakill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _wait_server(False)
+
 
 # Records one result (or the failure of a call) in the results file.
 RECORD_ROUTINE = r"""
@@ -199,6 +237,7 @@ class Session:
         environment = program_environment(lang, self.dir, env)
         wrapper = self._write_wrapper(program, environment, stdin)
         columns, rows = size
+        self.bottom_row = rows - 1
         # tmux itself must run in a UTF-8 locale to draw wide characters.
         tmux_env = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
         subprocess.run([TMUX, "-L", self.socket, "-f", "/dev/null", "new-session", "-d",
@@ -293,6 +332,15 @@ class Session:
                 raise AssertionError(f"timed out waiting for {what}; screen:\n" +
                                      "\n".join(self.screen()))
             time.sleep(0.02)
+
+    def wait_row(self, n, text, cursor=None, timeout=TIMEOUT):
+        def check(s):
+            return s.row(n) == text and (cursor is None or s.cursor() == cursor)
+        self.wait_until(check, timeout, f"row {n} {text!r} cursor {cursor}")
+
+    def japanese_on(self):
+        self.send(CTRL_O)
+        self.wait_row(self.bottom_row, "[ あ ]")
 
     def wait_for(self, text, timeout=TIMEOUT):
         needle = text.rstrip() or text  # the screen's rows have no trailing blanks

@@ -1,17 +1,11 @@
 """The conversion mode on the terminal's bottom row, through the real conversion server."""
 
-import subprocess
 import unittest
 
-from quorline_e2e import SessionTest
+from quorline_e2e import SessionTest, server_running
 
 
-def canna_running():
-    return subprocess.run(["cannastat"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0
-
-
-@unittest.skipUnless(canna_running(), "cannaserver is not running (bash scripts/setup.sh)")
+@unittest.skipUnless(server_running(), "cannaserver is not running (bash scripts/setup.sh)")
 class StatusLine(SessionTest):
     def test_japanese_converted_and_committed_with_mode_on_bottom_row(self):
         s = self.session(calls=["quorline('> ')"])
