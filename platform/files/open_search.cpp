@@ -42,15 +42,11 @@ void splitSpec(const char* spec, NameCharset charset, std::string& directory,
     pattern.assign(spec + patternStart, length - patternStart);
 }
 
-int upperAscii(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') ? byte - 'a' + 'A' : byte;
-}
-
 int firstLetterOf(const std::string& pattern) {
     if (pattern.empty()) return -1;
     const auto first = static_cast<unsigned char>(pattern[0]);
     if (first >= 0x80 || first == '*' || first == '?') return -1;
-    return upperAscii(first);
+    return foldedByte(first);
 }
 
 APIRET openError(int error) {
@@ -144,7 +140,7 @@ bool OpenSearch::nameInCodePage(const char* diskName, std::string& name) {
 // same in every encoding served, so they are passed over before any conversion.
 bool OpenSearch::rejectedAtOnce(const char* diskName) const {
     const auto first = static_cast<unsigned char>(diskName[0]);
-    return firstLetter >= 0 && first < 0x80 && upperAscii(first) != firstLetter;
+    return firstLetter >= 0 && first < 0x80 && foldedByte(first) != firstLetter;
 }
 
 APIRET OpenSearch::next(FILEFINDBUF4& buffer) {

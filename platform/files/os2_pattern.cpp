@@ -19,14 +19,10 @@ struct CharCursor {
     }
 };
 
-unsigned char folded(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
 bool sameChar(const CharCursor& a, std::size_t at, std::size_t aWidth, const CharCursor& b,
               std::size_t bt, std::size_t bWidth) {
     if (aWidth != bWidth) return false;
-    if (aWidth == 1) return folded(a.text[at]) == folded(b.text[bt]);
+    if (aWidth == 1) return foldedByte(a.text[at]) == foldedByte(b.text[bt]);
     return a.text[at] == b.text[bt] && a.text[at + 1] == b.text[bt + 1];
 }
 
