@@ -58,6 +58,19 @@ class ServerRestart(SessionTest):
         s.send(b"\r")
         s.wait_row(row, "> 日本語", cursor=(8, row))
 
+    def converts_after_restart(self, s, row, japanese_off=False):
+        """Starts the server again; the line on this row converts and is returned, and the
+        empty line after it ends the program."""
+        self.restart_server()
+        if japanese_off:
+            self.prompt(s, row)
+            s.japanese_on()
+        self.converts_again(s, row)
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(row + 1)[row], NIHONGO_SJIS)
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+
     def test_server_restarted_between_two_lines(self):
         s = self.session()
         s.wait_for(">")
@@ -101,12 +114,7 @@ class ServerRestart(SessionTest):
         s.wait_row(1, "> かな", cursor=(6, 1))
         s.send(b"\r")
         self.assertEqual(s.wait_results(2)[1], KANA_SJIS)
-        self.restart_server()
-        self.converts_again(s, 2)
-        s.send(b"\r")
-        self.assertEqual(s.wait_results(3)[2], NIHONGO_SJIS)
-        s.send(b"\r")
-        self.assertEqual(s.wait_exit(), 0)
+        self.converts_after_restart(s, 2)
 
     def test_server_gone_while_a_reading_is_shown(self):
         s = self.session()
@@ -128,12 +136,7 @@ class ServerRestart(SessionTest):
         s.wait_row(0, "> abかな", cursor=(8, 0))
         s.send(b"\r")
         self.assertEqual(s.wait_results(1), [b"ab" + KANA_SJIS])
-        self.restart_server()
-        self.converts_again(s, 1)
-        s.send(b"\r")
-        self.assertEqual(s.wait_results(2)[1], NIHONGO_SJIS)
-        s.send(b"\r")
-        self.assertEqual(s.wait_exit(), 0)
+        self.converts_after_restart(s, 1)
 
     def test_server_gone_while_the_candidate_list_is_shown(self):
         s = self.session()
@@ -157,14 +160,7 @@ class ServerRestart(SessionTest):
         s.wait_row(0, "> にほんご!")
         s.send(b"\r")
         self.assertEqual(s.wait_results(1), [b"\x82\xc9\x82\xd9\x82\xf1\x82\xb2!"])
-        self.restart_server()
-        self.prompt(s, 1)
-        s.japanese_on()
-        self.converts_again(s, 1)
-        s.send(b"\r")
-        self.assertEqual(s.wait_results(2)[1], NIHONGO_SJIS)
-        s.send(b"\r")
-        self.assertEqual(s.wait_exit(), 0)
+        self.converts_after_restart(s, 1, japanese_off=True)
 
 
 if __name__ == "__main__":
