@@ -159,7 +159,8 @@ class EndOfInput(unittest.TestCase):
                 p.expect(b"> ")
                 p.send(b"one\r")
                 p.wait_results(1)
-                p.expect(b"> ", p.output.index(b"one"))
+                # The result file may come before the echo has been read from the terminal.
+                p.expect(b"> ", p.expect(b"one"))
                 p.hang_up()
                 self.assertNotEqual(p.wait_exit(), 0)
                 self.assertEqual(p.results(), [b"one"] + outcome)
