@@ -31,8 +31,7 @@ bool ScreenWriter::rewrap(int count, int reportedColumn) {
     const int old = columns;
     setColumns(count);
     if (position.absolute || position.row < 0 || columns == old) return false;
-    for (const auto& [row, gap] : gaps)
-        if (gap && row < position.row) return false;
+    if (!gaps.empty() && *gaps.begin() < position.row) return false;
     const int offset = position.row * old + position.column;  // from the start row's start
     const int row = offset / columns, column = offset % columns;
     if (column == reportedColumn) {
@@ -49,11 +48,6 @@ bool ScreenWriter::rewrap(int count, int reportedColumn) {
     return true;
 }
 
-bool ScreenWriter::gapAt(int row) const {
-    auto found = gaps.find(row);
-    return found != gaps.end() && found->second;
-}
-
 ScreenPosition ScreenWriter::advance(int width) {
     Position& p = position;
     if (p.column >= columns) {
@@ -62,11 +56,11 @@ ScreenPosition ScreenWriter::advance(int width) {
     }
     if (width == 2 && p.column == columns - 1) {
         // The terminal moves a double-width character that does not fit to the next row.
-        if (!p.absolute) gaps[p.row] = true;
+        if (!p.absolute) gaps.insert(p.row);
         ++p.row;
         p.column = 0;
     }
-    if (p.column + width >= columns && !p.absolute) gaps[p.row] = false;
+    if (p.column + width >= columns && !p.absolute) gaps.erase(p.row);
     const Position start = p;
     p.column = std::min(p.column + width, columns);
     return start;

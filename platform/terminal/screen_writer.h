@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <set>
 #include <string>
 
 #include "platform/terminal/output_encoder.h"
@@ -58,7 +58,7 @@ class ScreenWriter {
     void control(unsigned char byte);
     std::size_t escapeSequence(const char* bytes, std::size_t length);  // its length
     void applyCsi(int final, const int* params, int count);
-    bool gapAt(int row) const;
+    bool gapAt(int row) const { return gaps.count(row) != 0; }
 
     const OutputEncoder& encoder;
     ScreenSink& sink;
@@ -67,7 +67,7 @@ class ScreenWriter {
     int columns = 80;
     Position position;
     Position saved;
-    std::map<int, bool> gaps;  // rows whose last column a double-width character skipped
+    std::set<int> gaps;  // rows whose last column a double-width character skipped
     int pendingLead = -1;
 };
 
