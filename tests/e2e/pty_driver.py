@@ -20,14 +20,8 @@ import tempfile
 import termios
 import time
 
-import quorline_e2e
-from quorline_e2e import REGINA, TIMEOUT, program_environment, read_results, write_program
-
-
-def _regina():
-    """regina as the harness runs it (under memcheck when its valgrind option is on)."""
-    command = getattr(quorline_e2e, "regina_command", None)
-    return command() if command else [REGINA]
+from quorline_e2e import (TIMEOUT, program_environment, read_results, regina_command,
+                          write_program)
 
 
 def _new_session(controlling):
@@ -56,7 +50,7 @@ class PtyProgram:
         self.modes_before = termios.tcgetattr(slave)
         self.output = b""
         self.process = subprocess.Popen(
-            command or [*_regina(), program], stdin=slave, stdout=slave, stderr=slave, env=environment,
+            command or [*regina_command(), program], stdin=slave, stdout=slave, stderr=slave, env=environment,
             preexec_fn=_new_session(controlling), close_fds=True)
         self.slave = slave  # kept open to read the modes after the program
 
@@ -74,29 +68,28 @@ class PtyProgram:
         self.output += data
         return bool(data)
 
+    def _wait(self, done, timeout, failure):
+        """Reads the output until done() is true; after timeout fails with failure and
+        the output so far."""
+        deadline = time.monotonic() + timeout
+        while not done():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{failure}; output {self.output!r}")
+            self._read_some(0.02)
+
     def expect(self, needle, start=0, timeout=TIMEOUT):
         """Waits until needle is in the output after offset start; returns its end."""
-        deadline = time.monotonic() + timeout
-        while needle not in self.output[start:]:
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {needle!r}; got {self.output!r}")
-            self._read_some(0.02)
+        self._wait(lambda: needle in self.output[start:], timeout,
+                   f"timed out waiting for {needle!r}")
         return self.output.index(needle, start) + len(needle)
 
     def wait_results(self, n, timeout=TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while len(self.results()) < n:
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {n} results; got {self.output!r}")
-            self._read_some(0.02)
+        self._wait(lambda: len(self.results()) >= n, timeout,
+                   f"timed out waiting for {n} results")
         return self.results()
 
     def wait_exit(self, timeout=TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while self.process.poll() is None:
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the program did not end; output {self.output!r}")
-            self._read_some(0.02)
+        self._wait(lambda: self.process.poll() is not None, timeout, "the program did not end")
         while self._read_some(0):
             pass
         return self.process.returncode
