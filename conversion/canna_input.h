@@ -70,5 +70,5 @@ class CannaInput : public LineInput {
     bool handOutCommitted(const unsigned char* text, int count, const unsigned char* typed,
                           int typedLength, KeyCode* key);
     void noteMode(const jrKanjiStatus& status);
-    void showEcho(const jrKanjiStatus& status, char* echoCopy, bool* guideShown);
+    void showEcho(const jrKanjiStatus& status, bool* guideShown);
 };

@@ -26,8 +26,8 @@ KeyCode CannaInput::getkey() {
         return key;
     }
 
-    char echoCopy[echoCopySize] = "";
-    // Kept apart from the copy: an echo whose text copies to nothing still shows its bars.
+    // Whether an echo was shown in this call, also one whose text copied to nothing: its
+    // bars are on the screen all the same.
     bool echoShown = false;
     bool guideShown = false;
     if (modeString != nullptr && isBlank(modeString) == 0) statusPrintf("%s", modeString);
@@ -72,13 +72,14 @@ KeyCode CannaInput::getkey() {
             erasePreedit();
             continue;
         }
-        showEcho(status, echoCopy, &guideShown);
+        showEcho(status, &guideShown);
         echoShown = true;
     }
 }
 
 // Shows the echo as the preedit, and the guide line, or every second time the mode.
-void CannaInput::showEcho(const jrKanjiStatus& status, char* echoCopy, bool* guideShown) {
+void CannaInput::showEcho(const jrKanjiStatus& status, bool* guideShown) {
+    char echoCopy[echoCopySize];
     copyWholeEuc(echoCopy, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
     eucOutput = 1;
