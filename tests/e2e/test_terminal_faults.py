@@ -3,6 +3,7 @@ that hangs up or never answers the cursor position report, input that ends."""
 
 import os
 import shlex
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -169,6 +170,7 @@ class EndOfInput(unittest.TestCase):
 
     def test_shell_pipeline_returns_the_line(self):
         directory = tempfile.mkdtemp(prefix="quorline-pipe-")
+        self.addCleanup(shutil.rmtree, directory, True)
         program = write_program(directory, ["quorline()", "quorline()"], None)
         environment = dict(os.environ)
         environment.update(program_environment("ja_JP.UTF-8", directory, None))
