@@ -1,6 +1,7 @@
 #!/bin/bash
 # Sets up what is missing, builds, and runs the whole test suite: once plainly and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target briefly,
+# and the main end-to-end tests with regina under valgrind's memcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
