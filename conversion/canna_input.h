@@ -4,6 +4,9 @@
 
 #include "editor/line_input.h"
 
+// The conversion context of every call into the conversion library.
+constexpr int conversionContext = 0;
+
 // Sizes of the conversion front end's fixed buffers, terminating zeros included.
 constexpr int resultBufferSize = 256;  // committed text, as given to the library
 // Every committed byte may be a library key code (two queue bytes each), and a typed

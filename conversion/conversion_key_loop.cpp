@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int conversionContext = 0;
 constexpr KeyCode lastSingleByteKey = 255;
 constexpr KeyCode lastTableKey = keyTableSize - 1;
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int hostNameSize = 40;
 constexpr std::size_t outputBufferSize = 5120;
-constexpr int conversionContext = 0;
 
 void makeOutputLineBuffered() {
     platform::standardOutput().setLineBuffered(outputBufferSize);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int conversionContext = 0;
 constexpr int homePathSize = 260;
 
 bool isSet(const char* value) {
