@@ -48,8 +48,7 @@ void TerminalKeyboard::setCodeset(const Codeset& codeset) {
 void TerminalKeyboard::attach(int fd) {
     descriptor = fd < 0 ? 0 : fd;
     chunkStart = chunkEnd = 0;
-    keys.clear();
-    decoder.expire();
+    decoder.expire();  // an Esc it held is dropped with the other keys
     keys.clear();
     transcoder->reset();
     ended = false;
