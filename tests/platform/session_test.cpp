@@ -19,6 +19,19 @@
 
 namespace {
 
+// What reached the read end of a descriptor until nothing more came within the time given.
+std::string readWithin(int fd, int milliseconds) {
+    std::string got;
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, milliseconds) > 0) {
+        char buffer[8192];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, n);
+    }
+    return got;
+}
+
 class PseudoTerminal : public testing::Test {
   protected:
     void SetUp() override {
@@ -41,17 +54,7 @@ class PseudoTerminal : public testing::Test {
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
     // What the program wrote to the terminal within the time given.
-    std::string screenBytes(int milliseconds = 50) {
-        std::string got;
-        pollfd p{master, POLLIN, 0};
-        while (poll(&p, 1, milliseconds) > 0) {
-            char buffer[512];
-            ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            got.append(buffer, n);
-        }
-        return got;
-    }
+    std::string screenBytes(int milliseconds = 50) { return readWithin(master, milliseconds); }
     bool sameModes(const termios& a, const termios& b) {
         return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
                a.c_cc[VMIN] == b.c_cc[VMIN];
@@ -310,17 +313,7 @@ TEST_F(PseudoTerminal, LineBufferedOutputWritesAtFullBufferAndLineFeed) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     platform::attachOutput(ends[1]);
-    auto written = [&] {
-        std::string got;
-        pollfd p{ends[0], POLLIN, 0};
-        char buffer[8192];
-        while (poll(&p, 1, 20) > 0) {
-            ssize_t n = read(ends[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            got.append(buffer, n);
-        }
-        return got;
-    };
+    auto written = [&] { return readWithin(ends[0], 20); };
     {
         platform::TerminalSession session;
         platform::ConsoleStream& out = platform::standardOutput();
