@@ -112,8 +112,9 @@ KeyCode CannaInput::commitBefore(KeyCode typedKey) {
     if (typedKey > lastSingleByteKey)
         typed[typedLength++] = static_cast<unsigned char>(typedKey / 256);
     typed[typedLength++] = static_cast<unsigned char>(typedKey % 256);
+    // With nothing queued, the typed key is handed out as it is.
     KeyCode key = typedKey;
-    if (!handOutCommitted(resultBuffer, count, typed, typedLength, &key)) return typedKey;
+    handOutCommitted(resultBuffer, count, typed, typedLength, &key);
     return key;
 }
 
