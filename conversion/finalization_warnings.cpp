@@ -14,10 +14,7 @@ namespace {
 
 constexpr int warningBufferSize = 256;
 
-// Standard error is the user's terminal too: the text goes in the terminal's codeset.
-std::string inTerminalCodeset(const char* sjis) {
-    const platform::OutputEncoder encoder(platform::codesetFromEnvironment(),
-                                          platform::ambiguousWidthFromEnvironment());
+std::string inTerminalCodeset(const platform::OutputEncoder& encoder, const char* sjis) {
     std::string out;
     const auto* text = reinterpret_cast<const unsigned char*>(sjis);
     while (*text != 0) {
@@ -32,12 +29,15 @@ std::string inTerminalCodeset(const char* sjis) {
 
 void writeFinalizationWarnings(char** warnings) {
     if (warnings == nullptr) return;
+    // Standard error is the user's terminal too: the texts go in the terminal's codeset.
+    const platform::OutputEncoder encoder(platform::codesetFromEnvironment(),
+                                          platform::ambiguousWidthFromEnvironment());
     for (char** warning = warnings; *warning != nullptr; ++warning) {
         // Shift_JIS is never longer than EUC-JP: whole units that fit convert in place.
         char text[warningBufferSize];
         copyWholeEuc(text, sizeof text, *warning, warningBufferSize);
         eucToSjis(text, text);
-        std::fputs(inTerminalCodeset(text).c_str(), stderr);
+        std::fputs(inTerminalCodeset(encoder, text).c_str(), stderr);
         std::fputc('\n', stderr);
     }
     std::fflush(stderr);
