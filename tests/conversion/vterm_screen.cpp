@@ -30,10 +30,6 @@ std::string sjisToUtf8(const std::string& sjis) {
     return convert(sjis, "UTF-8", "CP932");
 }
 
-std::string utf8ToSjis(const std::string& utf8) {
-    return convert(utf8, "CP932", "UTF-8");
-}
-
 VtermScreen::VtermScreen(int rows, int columns) {
     term = vterm_new(rows, columns);
     vterm_set_utf8(term, 1);
@@ -77,12 +73,6 @@ std::string VtermScreen::row(int index) const {
     text.resize(length);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
     return text;
-}
-
-int VtermScreen::cursorRow() const {
-    VTermPos position;
-    vterm_state_get_cursorpos(vterm_obtain_state(term), &position);
-    return position.row;
 }
 
 int VtermScreen::cursorColumn() const {

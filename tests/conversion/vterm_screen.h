@@ -16,7 +16,6 @@ class VtermScreen {
     void putSjis(unsigned char byte);  // a lead byte waits for its trail byte
     void backspace(int n);
     std::string row(int index) const;  // UTF-8, trailing blanks removed
-    int cursorRow() const;
     int cursorColumn() const;
 
   private:
@@ -28,4 +27,3 @@ class VtermScreen {
 
 // Shift_JIS (code page 932) to UTF-8, for expectations written in readable text.
 std::string sjisToUtf8(const std::string& sjis);
-std::string utf8ToSjis(const std::string& utf8);
