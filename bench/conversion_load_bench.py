@@ -10,6 +10,11 @@ import sys
 import tempfile
 import time
 
+# The conversion server is started and stopped as the end-to-end tests do it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
+                                "e2e"))
+from quorline_e2e import start_server, stop_server  # noqa: E402
+
 PROGRAM = """call time 'R'
 call RxFuncAdd 'quorline', 'quorline', 'quorline'
 line = quorline()
@@ -19,11 +24,6 @@ BASELINE = """call time 'R'
 line = linein()
 say time('E')
 """
-
-
-def server_running():
-    return subprocess.run(["cannastat"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0
 
 
 def run(path, env, runs):
@@ -53,15 +53,13 @@ def main():
         with open(baseline, "w") as f:
             f.write(BASELINE)
         rows = [("regina alone (linein)", run(baseline, env, runs))]
-        if not server_running():
-            subprocess.run(["/usr/sbin/cannaserver", "-u", "canna"])
-            time.sleep(1)
+        start_server()
         rows.append(("RxFuncAdd + call, server", run(program, env, runs)))
-        subprocess.run(["cannakill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stop_server()
         try:
             rows.append(("RxFuncAdd + call, no server", run(program, env, runs)))
         finally:
-            subprocess.run(["/usr/sbin/cannaserver", "-u", "canna"])
+            start_server()
     print(f"{'':30} {'in REXX (ms)':>13} {'process wall (ms)':>18} {'process CPU (ms)':>17}")
     for name, (inside, wall, cpu) in rows:
         print(f"{name:30} {inside * 1e3:13.2f} {wall * 1e3:18.2f} {cpu * 1e3:17.2f}")
