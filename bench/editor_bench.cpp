@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/line_input.h"
+#include "tests/support/key_names.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class NullEditor : public LineInput {
   private:
     KeyCode repeated = 'a';
     long remaining = 0;
-    KeyCode last = 13;
+    KeyCode last = key::enter;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -47,7 +48,7 @@ void report(const char* scenario, long size, double seconds, long units) {
 
 void typing(long keys) {
     NullEditor editor;
-    editor.play('a', keys, 13);
+    editor.play('a', keys, key::enter);
     const auto start = Clock::now();
     const char* line = editor.readLine(nullptr);
     const double seconds = secondsSince(start);
@@ -59,10 +60,10 @@ void recall(long entries) {
     NullEditor editor;
     for (long i = 0; i < entries; ++i) {
         const std::string text = "entry " + std::to_string(i);
-        editor.play(0, 0, 13);
+        editor.play(0, 0, key::enter);
         editor.readLine(text.c_str());
     }
-    editor.play(328, entries, 27);  // Up, then Esc
+    editor.play(key::up, entries, key::esc);
     const auto start = Clock::now();
     editor.readLine("typed");
     report("recall", entries, secondsSince(start), entries + 1);
@@ -71,7 +72,7 @@ void recall(long entries) {
 void initial(long bytes) {
     NullEditor editor;
     const std::string text(bytes, 'i');
-    editor.play(335, 1, 13);  // End, Enter
+    editor.play(key::end, 1, key::enter);
     const auto start = Clock::now();
     const char* line = editor.readLine(text.c_str());
     const double seconds = secondsSince(start);
@@ -85,7 +86,7 @@ class StartEditor : public NullEditor {
     KeyCode getkey() override {
         if (!homePressed) {
             homePressed = true;
-            return 327;
+            return key::home;
         }
         return NullEditor::getkey();
     }
@@ -97,7 +98,7 @@ class StartEditor : public NullEditor {
 void atStart(long bytes) {
     StartEditor editor;
     const std::string text(bytes, 'i');
-    editor.play('a', bytes, 13);
+    editor.play('a', bytes, key::enter);
     const auto start = Clock::now();
     const char* line = editor.readLine(text.c_str());
     const double seconds = secondsSince(start);
