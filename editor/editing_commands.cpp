@@ -58,9 +58,8 @@ CommandResult LineInput::endOfLine(KeyCode) {
 
 CommandResult LineInput::killToEnd(KeyCode) {
     const int erased = len - pos;
-    for (int i = 0; i < erased; ++i) putchr(' ');
-    backspace(erased);
     len = pos;
+    redrawTail(erased);  // no tail is left: only the erased columns are blanked
     return commandGoOn;
 }
 

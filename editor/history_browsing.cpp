@@ -8,10 +8,7 @@ void LineInput::showHistoryEntry() {
     backspace(pos);
     pos = 0;
     echoForward(len);
-    if (change < 0) {
-        for (int i = 0; i < -change; ++i) putchr(' ');
-        backspace(-change);
-    }
+    if (change < 0) redrawTail(-change);  // the cursor is at the end: this blanks the surplus
 }
 
 CommandResult LineInput::previousHistory(KeyCode) {

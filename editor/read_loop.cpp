@@ -48,8 +48,8 @@ void LineInput::showInitialText(const char* initial) {
     if (initial == nullptr) return;
     const int length = static_cast<int>(std::strlen(initial));
     storeClassified(0, initial, length);
-    for (len = 0; len < length; ++len) putchr(static_cast<unsigned char>(buf[len]));
-    pos = len;
+    len = length;
+    echoForward(len);
 }
 
 CommandResult LineInput::runKeys() {
