@@ -93,7 +93,6 @@ class LineInput : public Histories {
     void showInitialText(const char* initial);
     CommandResult runKeys();
     char* finishAccepted(bool& ended);
-    void finishCancelled(bool& ended);
     void abandonLine(bool ended);
     void releaseBuffers();
     void endBrowsing();

@@ -16,14 +16,14 @@ char* LineInput::readLine(const char* initial) {
         showInitialText(initial);
         onStart();
         if (runKeys() == commandAccept) return finishAccepted(ended);
-        finishCancelled(ended);
-        return nullptr;
     } catch (...) {
         // Whatever left the loop (no memory, the end of the input), the line is cancelled
         // as Esc would cancel it, so the next call starts from a consistent object.
         abandonLine(ended);
         throw;
     }
+    abandonLine(false);
+    return nullptr;
 }
 
 bool LineInput::obtainBuffers(const char* initial) {
@@ -81,14 +81,7 @@ char* LineInput::finishAccepted(bool& ended) {
     return line;
 }
 
-void LineInput::finishCancelled(bool& ended) {
-    releaseBuffers();
-    dropScratch();
-    endBrowsing();
-    ended = true;
-    onEnd();
-}
-
+// Cancels the line; onEnd runs unless the line had already ended.
 void LineInput::abandonLine(bool ended) {
     releaseBuffers();
     dropScratch();
