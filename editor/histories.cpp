@@ -27,14 +27,19 @@ Histories::~Histories() {
     }
 }
 
-void Histories::appendHistory(char* text) {
+HistoryNode* Histories::newEntry(char* text, int32_t length) {
     auto* node = static_cast<HistoryNode*>(heapAllocate(sizeof(HistoryNode)));
     if (node == nullptr) throw MallocError();
     node->prev = top;
     node->next = nullptr;
-    node->length = static_cast<int32_t>(std::strlen(text));
+    node->length = length;
     node->borrowed = 0;
     node->text = text;
+    return node;
+}
+
+void Histories::appendHistory(char* text) {
+    HistoryNode* node = newEntry(text, static_cast<int32_t>(std::strlen(text)));
     if (top != nullptr) {
         dropScratch();
         top->next = node;

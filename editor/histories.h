@@ -27,6 +27,10 @@ class Histories {
     int cursorForward();  // 1 at the newest (scratch) entry, else 0 after moving
 
   protected:
+    // A new entry whose prev is top, linked from nothing yet; throws MallocError when it
+    // cannot be obtained.
+    HistoryNode* newEntry(char* text, int32_t length);
+
     HistoryNode* top;
     int32_t count;
     HistoryNode* cursor;

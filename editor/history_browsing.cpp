@@ -38,8 +38,7 @@ CommandResult LineInput::nextHistory(KeyCode) {
 
 // Saves the line being typed behind the newest entry, so that browsing can come back to it.
 void LineInput::makeScratchEntry() {
-    auto* node = static_cast<HistoryNode*>(heapAllocate(sizeof(HistoryNode)));
-    if (node == nullptr) throw MallocError();
+    HistoryNode* node = newEntry(nullptr, len);
     auto* text = static_cast<char*>(heapAllocate(static_cast<std::size_t>(len) + 1));
     if (text == nullptr) {
         heapRelease(node);
@@ -47,10 +46,6 @@ void LineInput::makeScratchEntry() {
     }
     std::memcpy(text, buf, len);
     text[len] = '\0';
-    node->prev = top;
-    node->next = nullptr;
-    node->length = len;
-    node->borrowed = 0;
     node->text = text;
     top->next = node;
 }
