@@ -54,20 +54,13 @@ run_one() {
     echo $rc >"$work/$name/rc"
 }
 
-running=()
 for target in "${targets[@]}"; do
     if [[ ! -d fuzz/corpus/fuzz_$target ]]; then
         echo "no fuzz target $target" >&2
         exit 2
     fi
-    while ((${#running[@]} >= parallel)); do
-        wait -n || true
-        still=()
-        for pid in "${running[@]}"; do kill -0 "$pid" 2>/dev/null && still+=("$pid"); done
-        running=("${still[@]}")
-    done
+    while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
     run_one "$target" &
-    running+=($!)
 done
 wait
 
