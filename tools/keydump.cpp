@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/key_code.h"
-#include "console/key_assembly.h"
+#include "console/tty_canna_input.h"
 #include "platform/console.h"
 #include "platform/terminal/key_sequences.h"
 
@@ -25,12 +25,6 @@ std::string describe(KeyCode code) {
     if (code == 127) return "Delete character";
     if (code < 32) return std::string("Ctrl-") + static_cast<char>('@' + code);
     return {};
-}
-
-// As the editor's reader builds it.
-KeyCode readOneKey() {
-    platform::standardOutput().flush();
-    return assembleKey([] { return platform::keyboard().readByte(); });
 }
 
 void show(KeyCode code) {
@@ -60,7 +54,7 @@ int main() {
         KeyCode last = 0;
         try {
             for (;;) {
-                KeyCode code = readOneKey();
+                KeyCode code = readKey();
                 show(code);
                 if (code == 3 || code == 4 || (code == 'q' && last == 'q')) break;
                 last = code;
