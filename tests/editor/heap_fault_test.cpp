@@ -18,13 +18,6 @@ class HeapFault : public ::testing::Test {
   protected:
     void TearDown() override { disarmHeapFailure(); }
 
-    void accept(const std::string& line) {
-        Keys keys = keysOf(line);
-        keys.push_back(key::enter);
-        editor.setScript(keys);
-        ASSERT_NE(editor.run(nullptr), nullptr);
-    }
-
     // Plays keys; the heap request number `successes` after key `armAt` was handed out fails.
     void playArmed(const char* initial, const Keys& keys, std::size_t armAt, int successes) {
         editor.setScript(keys);
@@ -100,7 +93,7 @@ TEST_F(HeapFault, FailedGrowthLeavesLineAndScreenAsTheyWere) {
 }
 
 TEST_F(HeapFault, FailedGrowthEndsTheLineCleanly) {
-    accept("kept");
+    acceptTyped(editor, "kept");
     Keys keys(160, 'f');
     keys.push_back('g');
     playArmed(nullptr, keys, 160, 0);
@@ -109,7 +102,7 @@ TEST_F(HeapFault, FailedGrowthEndsTheLineCleanly) {
 }
 
 TEST_F(HeapFault, FailedFinalResizeStoresNothing) {
-    accept("kept");
+    acceptTyped(editor, "kept");
     playArmed(nullptr, {'a', 'b', 'c', key::enter}, 3, 0);
     expectCancelledCleanly();
     EXPECT_EQ(editor.historyTexts(), std::vector<std::string>{"kept"});
@@ -117,14 +110,14 @@ TEST_F(HeapFault, FailedFinalResizeStoresNothing) {
 }
 
 TEST_F(HeapFault, FailedHistoryEntryStoresNothing) {
-    accept("kept");
+    acceptTyped(editor, "kept");
     playArmed(nullptr, {'a', 'b', 'c', key::up, key::down, key::enter}, 5, 1);
     expectCancelledCleanly();
     EXPECT_EQ(editor.historyTexts(), std::vector<std::string>{"kept"});
 }
 
 TEST_F(HeapFault, FailedScratchEntryLeavesTheHistoryIdle) {
-    accept("kept");
+    acceptTyped(editor, "kept");
     for (int successes : {0, 1}) {
         playArmed(nullptr, {'a', key::up}, 1, successes);
         expectCancelledCleanly();

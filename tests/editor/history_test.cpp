@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/heap.h"
 #include "tests/editor/key_run.h"
 
 namespace {
@@ -12,16 +11,8 @@ using Keys = std::vector<KeyCode>;
 // An editor whose history holds the given lines, oldest first.
 class History : public ::testing::Test {
   protected:
-    void accept(const std::string& line) {
-        Keys keys = keysOf(line);
-        keys.push_back(key::enter);
-        editor.setScript(keys);
-        char* accepted = editor.run(nullptr);
-        ASSERT_NE(accepted, nullptr);
-        if (line.empty()) heapRelease(accepted);  // stored nowhere: the caller's to release
-    }
     void acceptAll(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) accept(line);
+        for (const std::string& line : lines) acceptTyped(editor, line);
     }
     KeyRun keys(const char* initial, const Keys& setup, const Keys& tested) {
         return runKeys(editor, initial, setup, tested);

@@ -1,5 +1,7 @@
 #include "tests/editor/key_run.h"
 
+#include "common/heap.h"
+
 KeyRun runKeys(RecordingEditor& editor, const char* initial, const std::vector<KeyCode>& setup,
                const std::vector<KeyCode>& keys) {
     std::vector<KeyCode> script = setup;
@@ -39,4 +41,13 @@ KeyRun runKeys(const char* initial, const std::vector<KeyCode>& setup,
                const std::vector<KeyCode>& keys) {
     RecordingEditor editor;
     return runKeys(editor, initial, setup, keys);
+}
+
+void acceptTyped(RecordingEditor& editor, const std::string& line) {
+    std::vector<KeyCode> keys = keysOf(line);
+    keys.push_back(key::enter);
+    editor.setScript(keys);
+    char* accepted = editor.run(nullptr);
+    ASSERT_NE(accepted, nullptr);
+    if (line.empty()) heapRelease(accepted);
 }

@@ -23,5 +23,9 @@ KeyRun runKeys(RecordingEditor& editor, const char* initial, const std::vector<K
 KeyRun runKeys(const char* initial, const std::vector<KeyCode>& setup,
                const std::vector<KeyCode>& keys);
 
+// Types the line and Enter, which accepts it; the block of an empty line, stored nowhere,
+// is released.
+void acceptTyped(RecordingEditor& editor, const std::string& line);
+
 // Columns compared on the screen: wide enough to see text a longer line left behind.
 constexpr int checkedColumns = 400;
