@@ -1,15 +1,12 @@
 #include "tests/support/screen_check.h"
 
-#include <algorithm>
-
 #include "common/byte_class.h"
 
 ::testing::AssertionResult showsLine(const VirtualScreen& screen, const std::string& prompt,
                                      const std::string& line, int pos, int row, int width) {
     std::string expected = standIn(prompt + line);
     if (width < 0) width = static_cast<int>(expected.size());
-    expected.resize(std::max<std::size_t>(expected.size(), width), ' ');
-    expected.resize(width);
+    expected.resize(width, ' ');
     const std::string shown = screen.row(row, width);
     const int column = static_cast<int>(prompt.size()) + pos;
     if (shown != expected)

@@ -20,8 +20,6 @@ std::string standIn(const std::string& text) {
 namespace {
 
 std::string asSaveRestore(const std::string& raw) {
-    if (raw == "\33[s") return "\0337";
-    if (raw == "\33[u") return "\0338";
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw.compare(i, 3, "\33[s") == 0) {
