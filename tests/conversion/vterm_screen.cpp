@@ -1,33 +1,33 @@
 #include "vterm_screen.h"
 
-#include <iconv.h>
 #include <vterm.h>
 
 #include <stdexcept>
 
 #include "common/char_class.h"
+#include "platform/terminal/iconv_handle.h"
 
 namespace {
 
-std::string convert(const std::string& text, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
-    std::string out(text.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) throw std::runtime_error("iconv: " + text);
-    out.resize(out.size() - outLeft);
-    return out;
+const platform::IconvHandle& sjisDecoder() {
+    static const platform::IconvHandle decoder("UTF-8", "CP932");
+    if (!decoder.valid()) throw std::runtime_error("iconv_open");
+    return decoder;
 }
 
 }  // namespace
 
 std::string sjisToUtf8(const std::string& sjis) {
-    return convert(sjis, "UTF-8", "CP932");
+    std::string utf8;
+    for (std::size_t at = 0; at < sjis.size();) {
+        const std::size_t length =
+            isSjisLeadByte(static_cast<unsigned char>(sjis[at])) && at + 1 < sjis.size() ? 2 : 1;
+        if (!sjisDecoder().convert(sjis.data() + at, length, utf8)) {
+            throw std::runtime_error("iconv: " + sjis);
+        }
+        at += length;
+    }
+    return utf8;
 }
 
 VtermScreen::VtermScreen(int rows, int columns) {
