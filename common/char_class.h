@@ -38,5 +38,13 @@ inline constexpr Storage storage{};
 // the same entry.
 constexpr const unsigned char* CharClassTable = charclass_detail::storage.entries + 128;
 
-inline bool isSjisLeadByte(int byte) { return CharClassTable[byte] & sjisLeadBit; }
-inline bool isWhiteSpaceByte(int byte) { return CharClassTable[byte] & whiteSpaceBit; }
+inline bool isSjisLeadByte(int byte) {
+    return CharClassTable[byte] & sjisLeadBit;
+}
+// A byte that may follow a lead byte in a double-byte Shift_JIS character.
+inline bool isSjisTrailByte(int byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+inline bool isWhiteSpaceByte(int byte) {
+    return CharClassTable[byte] & whiteSpaceBit;
+}

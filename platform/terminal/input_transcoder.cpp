@@ -6,9 +6,6 @@ namespace platform {
 
 namespace {
 
-bool isSjisTrail(unsigned char b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
 constexpr std::size_t otherLimit = 6;  // longest character of any codeset iconv knows
 
 }  // namespace
@@ -42,7 +39,7 @@ int InputTranscoder::expectedLength(unsigned char b) const {
 bool InputTranscoder::continues(unsigned char b) const {
     switch (kind) {
         case CodesetKind::shiftJis:
-            return isSjisTrail(b);
+            return isSjisTrailByte(b);
         case CodesetKind::utf8:
             return b >= 0x80 && b <= 0xBF;
         case CodesetKind::eucJp:

@@ -10,9 +10,6 @@ namespace platform {
 
 namespace {
 
-bool isTrail(int b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
 constexpr unsigned char esc = 0x1B;
 constexpr int backspaceLimit = 4;  // longer runs cost more than one cursor sequence
 
@@ -99,7 +96,7 @@ void ScreenWriter::text(unsigned char byte) {
     if (pendingLead >= 0) {
         int lead = pendingLead;
         pendingLead = -1;
-        if (isTrail(byte)) {
+        if (isSjisTrailByte(byte)) {
             unsigned char pair[2] = {static_cast<unsigned char>(lead), byte};
             glyph(pair, 2, false);
             return;
@@ -323,7 +320,7 @@ void ScreenWriter::callerText(const char* bytes, std::size_t length) {
             sink.raw(std::string_view(bytes + i, 1), position);
             ++i;
         } else if (isSjisLeadByte(b) && i + 1 < length &&
-                   isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+                   isSjisTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
             glyph(reinterpret_cast<const unsigned char*>(bytes + i), 2, true);
             i += 2;
         } else if (isSjisLeadByte(b)) {
