@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "platform/terminal/signal_capture.h"
-#include "platform/terminal/terminal_output.h"
 
 namespace platform {
 
@@ -91,7 +90,7 @@ bool TerminalKeyboard::waitForInput(int milliseconds) {
     for (;;) {
         int left = -1;
         if (milliseconds >= 0) left = static_cast<int>(std::max(0LL, deadline - nowMilliseconds()));
-        if (left != 0) terminalOutput().writeOutDeferred();
+        if (left != 0 && beforeWait) beforeWait();
         pollfd watched[2] = {{descriptor, POLLIN, 0}, {SignalCapture::pipeDescriptor(), POLLIN, 0}};
         int count = interruptible && watched[1].fd >= 0 ? 2 : 1;
         int ready = ::poll(watched, count, left);

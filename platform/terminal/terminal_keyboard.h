@@ -32,6 +32,8 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     // Whether outside signals end a wait (only during a session).
     void setInterruptible(bool on) { interruptible = on; }
     void setResizeHook(std::function<void()> hook) { resizeHook = std::move(hook); }
+    // Runs before each wait that may block, so that output put off meanwhile is shown.
+    void setBeforeWait(std::function<void()> hook) { beforeWait = std::move(hook); }
     // Text files end lines with CR LF: read from one, the LF after a CR is dropped so that
     // each line ends once. A terminal in raw mode sends Enter as CR alone; Ctrl-J stays.
     void setCrLfFolding(bool on) { foldCrLf = on; }
@@ -79,6 +81,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     CursorPlace reported;
     int reportTimeout = 100;
     std::function<void()> resizeHook;
+    std::function<void()> beforeWait;
     long reads = 0;
 };
 

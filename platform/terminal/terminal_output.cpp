@@ -207,7 +207,7 @@ void TerminalOutput::writeText(const char* text) {
 }
 
 void TerminalOutput::flush() {
-    if (keyboard().hasPendingInput())
+    if (inputPending && inputPending())
         deferred = true;  // a paste: the screen is brought up to date before the next wait
     else
         writeOut();

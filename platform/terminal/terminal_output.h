@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class TerminalOutput : public ConsoleStream {
     void writeOut();
     // Writes out if a flush was put off while input was waiting.
     void writeOutDeferred();
+    // Asked at each flush: while it says input is waiting (a paste), the flush is put off
+    // until writeOutDeferred. Without it every flush writes out.
+    void setInputPending(std::function<bool()> query) { inputPending = std::move(query); }
     bool empty() const { return operations.empty() && !overwriting && collect().empty(); }
 
     void setDescriptor(int fd) { descriptor = fd < 0 ? 1 : fd; }
@@ -95,6 +99,7 @@ class TerminalOutput : public ConsoleStream {
     PlainSink plainSink;
     ScreenDiff diffSink;
     std::string translated;
+    std::function<bool()> inputPending;
 };
 
 TerminalOutput& terminalOutput();

@@ -113,6 +113,10 @@ TerminalSession::TerminalSession() {
     current = state.get();
     sessions.push_back(std::move(state));
     keys.setResizeHook(onWindowChange);
+    // A paste shares writes: output waits while keys are there and goes out before the
+    // keyboard blocks.
+    output.setInputPending([&keys] { return keys.hasPendingInput(); });
+    keys.setBeforeWait([&output] { output.writeOutDeferred(); });
     keys.setInterruptible(true);
 }
 
@@ -127,6 +131,8 @@ TerminalSession::~TerminalSession() {
     if (!current) {
         keys.setInterruptible(false);
         keys.setResizeHook(nullptr);
+        keys.setBeforeWait(nullptr);
+        output.setInputPending(nullptr);
     }
     state->raw.reset();
     state->signals.reset();
