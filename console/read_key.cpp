@@ -1,9 +1,8 @@
-#include "console/key_assembly.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 
 // Everything written since the last key is on the screen while the user is awaited.
 KeyCode readKey() {
     platform::standardOutput().flush();
-    return assembleKey([] { return platform::keyboard().readByte(); });
+    return platform::keyboard().readKey();
 }

@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+#include "common/key_code.h"
+
 // The console as the editor sees it on this platform: an output stream for its Shift_JIS
 // text, a keyboard that delivers key bytes as the PC keyboard did, and one terminal
 // session around each line read.
@@ -69,6 +71,9 @@ class Keyboard {
     // blocks. Throws InputEnded at end of input or on a read error, InputInterrupted
     // when an outside signal arrives during a session while it waits.
     virtual int readByte() = 0;
+    // The whole key that readByte would hand out in one, two bytes: a KeyCode. Not to be
+    // mixed with readByte in the middle of a key.
+    virtual KeyCode readKey() = 0;
     // True while bytes of keys already read wait to be handed out.
     virtual bool hasPendingInput() const = 0;
     // Reads from another descriptor (tests: a pipe or a pseudo-terminal); -1 returns

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/char_class.h"
 #include "platform/terminal/signal_capture.h"
 
 namespace platform {
@@ -49,6 +50,7 @@ void TerminalKeyboard::attach(int fd) {
     chunkStart = chunkEnd = 0;
     decoder.expire();  // an Esc it held is dropped with the other keys
     keys.clear();
+    heldLead = owedByte = -1;
     transcoder->reset();
     ended = false;
     afterCarriageReturn = false;
@@ -57,7 +59,7 @@ void TerminalKeyboard::attach(int fd) {
 }
 
 bool TerminalKeyboard::hasPendingInput() const {
-    return !keys.empty() || chunkStart < chunkEnd;
+    return !keys.empty() || heldLead >= 0 || owedByte >= 0 || chunkStart < chunkEnd;
 }
 
 void TerminalKeyboard::text(unsigned char byte) {
@@ -66,14 +68,26 @@ void TerminalKeyboard::text(unsigned char byte) {
     if (lineFeedOfPair) return;
     converted.clear();
     transcoder->feed(byte, converted);
-    keys.insert(keys.end(), converted.begin(), converted.end());
+    for (char c : converted) addCharacterByte(static_cast<unsigned char>(c));
+}
+
+// A lead byte and the byte after it, whatever it is, are one key.
+void TerminalKeyboard::addCharacterByte(unsigned char byte) {
+    if (heldLead >= 0) {
+        keys.push_back(heldLead * 256 + byte);
+        heldLead = -1;
+    } else if (isSjisLeadByte(byte)) {
+        heldLead = byte;
+    } else {
+        keys.push_back(byte);
+    }
 }
 
 void TerminalKeyboard::extended(int scanCode) {
     afterCarriageReturn = false;
     transcoder->reset();
-    keys.push_back(0);
-    keys.push_back(static_cast<unsigned char>(scanCode));
+    if (heldLead >= 0) addCharacterByte(0);  // as the PC's zero byte would have paired
+    keys.push_back(extendedKey(scanCode));
 }
 
 void TerminalKeyboard::cursorReport(int row, int column) {
@@ -152,11 +166,24 @@ void TerminalKeyboard::fill() {
     decodeChunk();
 }
 
-int TerminalKeyboard::readByte() {
+KeyCode TerminalKeyboard::readKey() {
     while (keys.empty()) fill();
-    int byte = keys.front();
+    const KeyCode key = keys.front();
     keys.pop_front();
-    return byte;
+    return key;
+}
+
+// The PC keyboard's bytes of a key: 0 and the scan code, or lead and trail byte.
+int TerminalKeyboard::readByte() {
+    if (owedByte >= 0) {
+        const int byte = owedByte;
+        owedByte = -1;
+        return byte;
+    }
+    const KeyCode key = readKey();
+    if (key < extendedKeyBase) return key;
+    owedByte = key & 0xFF;
+    return key < keyTableSize ? 0 : key >> 8;
 }
 
 TerminalKeyboard::CursorPlace TerminalKeyboard::awaitCursorReport(int milliseconds) {

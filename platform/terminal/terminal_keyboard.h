@@ -12,8 +12,8 @@
 namespace platform {
 
 // The keyboard over a file descriptor: reads in chunks of up to 4 KiB, decodes escape
-// sequences and the terminal's codeset, and hands out key bytes one at a time. While
-// it waits it also watches the signal pipe.
+// sequences and the terminal's codeset, and keeps whole keys, handed out as KeyCodes or
+// byte by byte. While it waits it also watches the signal pipe.
 class TerminalKeyboard : public Keyboard, private KeySink {
   public:
     static constexpr std::size_t chunkSize = 4096;
@@ -22,6 +22,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     TerminalKeyboard();
 
     int readByte() override;
+    KeyCode readKey() override;
     bool hasPendingInput() const override;
     void attach(int fd) override;
 
@@ -57,6 +58,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     void text(unsigned char byte) override;
     void extended(int scanCode) override;
     void cursorReport(int row, int column) override;
+    void addCharacterByte(unsigned char byte);
 
     void fill();
     void decodeChunk();
@@ -68,7 +70,9 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     int descriptor = 0;
     unsigned char chunk[chunkSize];
     std::size_t chunkStart = 0, chunkEnd = 0;
-    std::deque<unsigned char> keys;
+    std::deque<KeyCode> keys;
+    int heldLead = -1;  // a Shift_JIS lead byte whose trail byte has not come yet
+    int owedByte = -1;  // the second byte of the key readByte split
     KeyDecoder decoder;
     std::unique_ptr<InputTranscoder> transcoder;
     std::string converted;

@@ -1,5 +1,7 @@
 #include "tests/console/recording_console.h"
 
+#include "console/key_assembly.h"
+
 namespace {
 
 class RecordingStream : public platform::ConsoleStream {
@@ -33,6 +35,9 @@ class ScriptedKeyboard : public platform::Keyboard {
         const int byte = keys.front();
         keys.pop_front();
         return byte;
+    }
+    KeyCode readKey() override {
+        return assembleKey([this] { return readByte(); });
     }
     bool hasPendingInput() const override { return !recording().keys.empty(); }
     void attach(int) override {}

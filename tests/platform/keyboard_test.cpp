@@ -69,6 +69,18 @@ TEST_F(PipeKeyboard, TypedCharactersArriveAsShiftJis) {
     EXPECT_EQ(take(6), (std::vector<int>{'a', 0x82, 0xA0, 0xB1, 'b', 10}));
 }
 
+// Whole keys as the decoder made them, and the same keys as the PC keyboard's bytes.
+TEST_F(PipeKeyboard, KeysComeWholeOrAsTheirBytes) {
+    send(
+        "\xe3\x81\x82\33[A\xff"
+        "b");  // あ, Up, an invalid byte, b
+    EXPECT_EQ(keyboard.readKey(), 0x82A0);
+    EXPECT_EQ(keyboard.readKey(), extendedKey(0x48));
+    EXPECT_EQ(keyboard.readKey(), 'b');
+    send("\xe3\x81\x82\33[A");
+    EXPECT_EQ(take(4), (std::vector<int>{0x82, 0xA0, 0, 0x48}));
+}
+
 TEST_F(PipeKeyboard, EndOfInputAfterTheLastKey) {
     send("z\33");
     endInput();
