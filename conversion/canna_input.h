@@ -9,9 +9,8 @@ constexpr int conversionContext = 0;
 
 // Sizes of the conversion front end's fixed buffers, terminating zeros included.
 constexpr int resultBufferSize = 256;  // committed text, as given to the library
-// Every committed byte may be a library key code (two queue bytes each), and a typed
-// double-byte character and the terminating zero may follow.
-constexpr int pendingKeysSize = 2 * resultBufferSize + 3;
+// One key at most for each committed byte, then a typed key and the terminating zero.
+constexpr int pendingKeysSize = resultBufferSize + 2;
 constexpr int echoCopySize = 256;
 constexpr int modeCopySize = 20;
 constexpr int preeditBufferSize = 512;
@@ -56,7 +55,7 @@ class CannaInput : public LineInput {
     static int (*jrKanjiControl)(int context, int request, char* argument);
     static void* cannaModule;  // module handle from DosLoadModule
     static char defaultInitPath[37];
-    static unsigned char pendingKeys[pendingKeysSize];
+    static KeyCode pendingKeys[pendingKeysSize];
     static int pendingIndex;
     static char* modeString;
     static char modeCopy[modeCopySize];
@@ -70,8 +69,7 @@ class CannaInput : public LineInput {
 
   private:
     KeyCode commitBefore(KeyCode typedKey);
-    bool handOutCommitted(const unsigned char* text, int count, const unsigned char* typed,
-                          int typedLength, KeyCode* key);
+    bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);
     void noteMode(const jrKanjiStatus& status);
     void showEcho(const jrKanjiStatus& status, bool* guideShown);
 };

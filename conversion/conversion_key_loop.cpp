@@ -1,4 +1,3 @@
-#include "common/char_class.h"
 #include "conversion/canna_input.h"
 #include "conversion/euc_text.h"
 #include "conversion/key_translation.h"
@@ -8,12 +7,6 @@ namespace {
 
 constexpr KeyCode lastSingleByteKey = 255;
 constexpr KeyCode lastTableKey = keyTableSize - 1;
-
-// A typed single byte can wait in the queue behind committed text unless the queue's
-// encoding would read it as the start of a pair.
-bool queueableByte(KeyCode key) {
-    return key != 0xFF && !isSjisLeadByte(key);
-}
 
 }  // namespace
 
@@ -43,10 +36,7 @@ KeyCode CannaInput::getkey() {
         if (key > lastTableKey) return commitBefore(key);
         if (key > 127 && key <= lastSingleByteKey) {
             // Committed first, so that no preedit stays on screen while it is inserted.
-            if (preeditWidth > 0 && queueableByte(key)) return commitBefore(key);
-            // The queue cannot hold this byte behind a commit; the reading stays with the
-            // library, but its preedit must leave the screen before the line changes.
-            erasePreedit();
+            if (preeditWidth > 0) return commitBefore(key);
             return key;
         }
         if (!echoShown && key > lastSingleByteKey) {
@@ -61,8 +51,8 @@ KeyCode CannaInput::getkey() {
         noteMode(status);
         if (committed > resultBufferSize) committed = resultBufferSize;
         if (committed >= 1) {
-            if (handOutCommitted(reinterpret_cast<unsigned char*>(resultBuffer), committed, nullptr,
-                                 0, &key)) {
+            if (handOutCommitted(reinterpret_cast<unsigned char*>(resultBuffer), committed, 0,
+                                 &key)) {
                 return key;
             }
             continue;
@@ -107,25 +97,18 @@ KeyCode CannaInput::commitBefore(KeyCode typedKey) {
     int count = request.val;
     if (count < 0) count = 0;
     if (count > resultBufferSize) count = resultBufferSize;
-    unsigned char typed[2];
-    int typedLength = 0;
-    if (typedKey > lastSingleByteKey)
-        typed[typedLength++] = static_cast<unsigned char>(typedKey / 256);
-    typed[typedLength++] = static_cast<unsigned char>(typedKey % 256);
     // With nothing queued, the typed key is handed out as it is.
     KeyCode key = typedKey;
-    handOutCommitted(resultBuffer, count, typed, typedLength, &key);
+    handOutCommitted(resultBuffer, count, typedKey, &key);
     return key;
 }
 
-// Queues committed text (and a typed character behind it), erases the preedit and
+// Queues committed text (and a typed key behind it, unless 0), erases the preedit and
 // takes the first key; false when nothing could be queued.
-bool CannaInput::handOutCommitted(const unsigned char* text, int count, const unsigned char* typed,
-                                  int typedLength, KeyCode* key) {
-    int end = fillPendingKeys(pendingKeys, pendingKeysSize, text, count);
-    if (typedLength > 0) {
-        appendPendingBytes(pendingKeys, pendingKeysSize, end, typed, typedLength);
-    }
+bool CannaInput::handOutCommitted(const unsigned char* text, int count, KeyCode typedKey,
+                                  KeyCode* key) {
+    const int end = fillPendingKeys(pendingKeys, pendingKeysSize, text, count);
+    if (typedKey != 0) appendPendingKey(pendingKeys, pendingKeysSize, end, typedKey);
     erasePreedit();
     pendingIndex = 0;
     return takePendingKey(pendingKeys, pendingKeysSize, &pendingIndex, key);

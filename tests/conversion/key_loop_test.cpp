@@ -235,26 +235,19 @@ TEST_F(KeyLoop, HalfWidthKatakanaWithoutPreeditIsReturnedAtOnce) {
     EXPECT_TRUE(library.requests.empty());
 }
 
+// Any single byte waits behind the commit, 0xFF and a lone lead byte as well: the queue
+// holds whole keys.
 TEST_F(KeyLoop, HighByteTypedDuringAPreeditCommitsFirst) {
-    editor.setLine("", 0);
-    editor.keys = {'n', 0xB1};
-    library.responses = {echoes("\xA4\xCB")};
-    library.kakutei = commits("\xA4\xCB");
-    EXPECT_EQ(editor.getkey(), 0x82C9);
-    EXPECT_EQ(editor.preedit(), 0);
-    EXPECT_EQ(editor.getkey(), 0xB1);
-}
-
-// Otherwise the editor would insert the byte with the preedit still on the screen.
-TEST_F(KeyLoop, ByteTheQueueCannotHoldErasesThePreeditFirst) {
-    editor.setLine("xy", 1);
-    editor.keys = {'n', 0xFF};
-    library.responses = {echoes("\xA4\xCB")};
-    EXPECT_EQ(editor.getkey(), 0xFF);
-    EXPECT_EQ(editor.preedit(), 0);
-    EXPECT_EQ(editor.screen.row(0), "xy");
-    EXPECT_EQ(editor.screen.cursorColumn(), 1);
-    EXPECT_TRUE(library.requests.empty());  // the reading is not committed
+    for (KeyCode typed : {0xB1, 0xFF, 0x81}) {
+        SCOPED_TRACE(typed);
+        editor.setLine("", 0);
+        editor.keys = {'n', typed};
+        library.responses = {echoes("\xA4\xCB")};
+        library.kakutei = commits("\xA4\xCB");
+        EXPECT_EQ(editor.getkey(), 0x82C9);
+        EXPECT_EQ(editor.preedit(), 0);
+        EXPECT_EQ(editor.getkey(), typed);
+    }
 }
 
 TEST_F(KeyLoop, LongestCommitWithLibraryCodesLosesNoKey) {
