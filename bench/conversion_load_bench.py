@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Time of loading the library in regina (RxFuncAdd and the first call), with and
-without the conversion server. The server is stopped for the second half and started
-again at the end. Usage: conversion_load_bench.py <directory of libquorline.so> [runs]"""
+without the conversion server. The server is one of the benchmark's own, stopped for the
+second half; the machine's is never touched.
+Usage: conversion_load_bench.py <directory of libquorline.so> [runs]"""
 
 import os
 import resource
@@ -13,7 +14,7 @@ import time
 # The conversion server is started and stopped as the end-to-end tests do it.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
                                 "e2e"))
-from quorline_e2e import start_server, stop_server  # noqa: E402
+from private_server import PrivateServer  # noqa: E402
 
 PROGRAM = """call time 'R'
 call RxFuncAdd 'quorline', 'quorline', 'quorline'
@@ -53,13 +54,11 @@ def main():
         with open(baseline, "w") as f:
             f.write(BASELINE)
         rows = [("regina alone (linein)", run(baseline, env, runs))]
-        start_server()
-        rows.append(("RxFuncAdd + call, server", run(program, env, runs)))
-        stop_server()
-        try:
+        with PrivateServer() as server:
+            env.update(server.env)
+            rows.append(("RxFuncAdd + call, server", run(program, env, runs)))
+            server.stop()
             rows.append(("RxFuncAdd + call, no server", run(program, env, runs)))
-        finally:
-            start_server()
     print(f"{'':30} {'in REXX (ms)':>13} {'process wall (ms)':>18} {'process CPU (ms)':>17}")
     for name, (inside, wall, cpu) in rows:
         print(f"{name:30} {inside * 1e3:13.2f} {wall * 1e3:18.2f} {cpu * 1e3:17.2f}")

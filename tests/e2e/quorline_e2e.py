@@ -49,8 +49,9 @@ Methods:
 Results are written by the REXX program as hex, one line per call, so any byte
 (Shift_JIS included) comes back exactly.
 
-The conversion server: server_running(), start_server() and stop_server() (which wait
-until it is so), and the bytes and rows its tests share (CTRL_O, STATUS_ROW, NIHONGO_SJIS).
+The conversion server: server_running() tells whether the machine's answers, and the
+bytes and rows its tests share (CTRL_O, STATUS_ROW, NIHONGO_SJIS). A test that stops a
+server starts one of its own (private_server.py) and leaves the machine's alone.
 
 With QUORLINE_E2E_VALGRIND=1 every program runs under valgrind's memcheck (waits get a
 longer time-out); scripts/valgrind_e2e.sh runs tests so and checks the reports.
@@ -96,30 +97,9 @@ NIHONGO_SJIS = b"\x93\xfa\x96\x7b\x8c\xea"  # 日本語
 
 
 def server_running():
-    """Whether the conversion server answers."""
+    """Whether the machine's conversion server answers."""
     return subprocess.run(["cannastat"], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode == 0
-
-
-def _wait_server(running):
-    deadline = time.monotonic() + 10
-    while server_running() != running and time.monotonic() < deadline:
-        time.sleep(0.1)
-
-
-def start_server():
-    """Starts the conversion server unless it runs, and waits (up to 10 s) until it answers."""
-    if server_running():
-        return
-    subprocess.run(["/usr/sbin/cannaserver", "-u", "canna"], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    _wait_server(True)
-
-
-def stop_server():
-    """Stops the conversion server and waits (up to 10 s) until it no longer answers."""
-    subprocess.run(["cannakill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _wait_server(False)
 
 
 # Records one result (or the failure of a call) in the results file.

@@ -2,8 +2,8 @@
 
 import unittest
 
-from quorline_e2e import (CTRL_O, NIHONGO_SJIS, STATUS_ROW, SessionTest, server_running,
-                          start_server, stop_server)
+import private_server
+from quorline_e2e import CTRL_O, NIHONGO_SJIS, STATUS_ROW, SessionTest, server_running
 
 
 @unittest.skipUnless(server_running(), "cannaserver is not running")
@@ -76,15 +76,16 @@ class Conversion(SessionTest):
         self.assertEqual(s.wait_results(1), [b"ab" + NIHONGO_SJIS + b"cd"])
 
     def test_server_stopped_in_the_middle_of_a_line(self):
-        s = self.session()
-        self.addCleanup(start_server)
+        server = private_server.PrivateServer()
+        self.addCleanup(server.close)
+        s = self.session(env=server.env)
         s.wait_for(">")
         s.send(b"ab")
         s.japanese_on()
         s.send(b"ka")
         s.wait_row(0, "> ab|か|")
-        stop_server()
-        self.assertFalse(server_running(), "the server did not stop")
+        server.stop()
+        self.assertFalse(server.running(), "the server did not stop")
         # Kana input goes on; the conversion fails; the reading can still be committed.
         s.send(b"na")
         s.wait_row(0, "> ab|かな|")

@@ -2,7 +2,8 @@
 
 Each test brings the line to one state (nothing being converted, a reading shown, the
 candidate list shown), stops the server, checks that the line can still be edited and
-accepted, starts the server again and checks that the next line converts.
+accepted, starts the server again and checks that the next line converts. The server is
+the test's own (private_server.py); the machine's is never touched.
 
 The client library notices a lost server at its next request to it: that request fails
 (its guide line says so) and the library connects anew at the following one, in the same
@@ -12,28 +13,31 @@ already met converts at the first Space once it is back.
 
 import unittest
 
-from quorline_e2e import (CTRL_O, NIHONGO_SJIS, STATUS_ROW, SessionTest, server_running,
-                          start_server, stop_server)
+import private_server
+from quorline_e2e import CTRL_O, NIHONGO_SJIS, STATUS_ROW, SessionTest
 
 KANA_SJIS = b"\x82\xa9\x82\xc8"  # かな
 CONVERSION_FAILED = "かな漢字変換に失敗しました"
 NO_SERVER = "かな漢字変換サーバと通信できません"
 
 
-@unittest.skipUnless(server_running(), "cannaserver is not running")
+@unittest.skipUnless(private_server.available(), "cannaserver is not installed")
 class ServerRestart(SessionTest):
 
     def setUp(self):
-        # Whatever happens, the server is running for the tests that follow.
-        self.addCleanup(start_server)
+        self.server = private_server.PrivateServer()
+        self.addCleanup(self.server.close)
+
+    def session(self, **kwargs):
+        return super().session(env=self.server.env, **kwargs)
 
     def restart_server(self):
-        start_server()
-        self.assertTrue(server_running(), "the server did not come back")
+        self.server.start()
+        self.assertTrue(self.server.running(), "the server did not come back")
 
     def stop(self):
-        stop_server()
-        self.assertFalse(server_running(), "the server did not stop")
+        self.server.stop()
+        self.assertFalse(self.server.running(), "the server did not stop")
 
     def prompt(self, s, row):
         # Keys typed before the next call has the terminal would be echoed by it.
