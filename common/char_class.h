@@ -48,3 +48,6 @@ inline bool isSjisTrailByte(int byte) {
 inline bool isWhiteSpaceByte(int byte) {
     return CharClassTable[byte] & whiteSpaceBit;
 }
+inline bool isLetterOrDigitByte(int byte) {
+    return CharClassTable[byte] & (lowerCaseBit | upperCaseBit | digitBit);
+}

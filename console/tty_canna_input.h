@@ -38,6 +38,9 @@ class TtyCannaInputR : public TtyCannaInput0 {
 
     // Bytes of the line readLine last returned (it may hold a zero byte).
     int lineLength() const { return len; }
+
+  private:
+    void bindConsoleKeys();
 };
 
 // Flushes standard output, then reads one key press.

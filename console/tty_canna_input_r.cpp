@@ -1,7 +1,9 @@
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 
-TtyCannaInputR::TtyCannaInputR(int columns, int rows) : TtyCannaInput0(columns, rows) {}
+TtyCannaInputR::TtyCannaInputR(int columns, int rows) : TtyCannaInput0(columns, rows) {
+    bindConsoleKeys();
+}
 
 void TtyCannaInputR::onStart() {}
 

@@ -15,8 +15,7 @@ CommandResult LineInput::ignoreKey(KeyCode) {
 
 CommandResult LineInput::deleteChar(KeyCode) {
     if (pos >= len) return commandGoOn;
-    // A lead byte that ends the line has no trail to take with it.
-    const int width = attr[pos] != singleByteChar && pos + 1 < len ? 2 : 1;
+    const int width = charEndAt(pos) - pos;
     closeGap(pos, width);
     redrawTail(width);
     return commandGoOn;
@@ -29,19 +28,12 @@ CommandResult LineInput::backDeleteChar(KeyCode key) {
 }
 
 CommandResult LineInput::forwardChar(KeyCode) {
-    if (pos >= len) return commandGoOn;
-    if (attr[pos] != singleByteChar && pos + 1 < len) echoForward(1);
-    echoForward(1);
+    if (pos < len) echoForward(charEndAt(pos) - pos);
     return commandGoOn;
 }
 
 CommandResult LineInput::backwardChar(KeyCode) {
-    if (pos == 0) return commandGoOn;
-    // Only a trail byte before the cursor means a double-byte character; a lead byte there
-    // is a lone one at the end of the line and is stepped over by itself.
-    const int width = attr[pos - 1] == trailByteChar && pos >= 2 ? 2 : 1;
-    backspace(width);
-    pos -= width;
+    if (pos > 0) moveCursorTo(charStartBefore(pos));
     return commandGoOn;
 }
 

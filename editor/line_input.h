@@ -76,6 +76,10 @@ class LineInput : public Histories {
     CommandResult completeFileName(KeyCode key);
     CommandResult completeDirectory(KeyCode key);
 
+    // Word movement: letters, digits and double-byte characters form words.
+    CommandResult backwardWord(KeyCode key);
+    CommandResult forwardWord(KeyCode key);
+
   protected:
     // Edit buffer: owned only while a line is read.
     char* buf;
@@ -102,4 +106,15 @@ class LineInput : public Histories {
     void settleLoneLeads(int at, int count);
     void echoForward(int count);
     void makeScratchEntry();
+
+    // Steps over whole characters of the line, by their byte classes.
+    int charStartBefore(int at) const;
+    int charEndAt(int at) const;
+    // Moves the cursor to a character boundary, writing the bytes it passes forward.
+    void moveCursorTo(int at);
+
+    // Word boundaries around an index.
+    bool wordCharAt(int at) const;
+    int wordStartBefore(int at) const;
+    int wordEndAfter(int at) const;
 };

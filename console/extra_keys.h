@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/line_input.h"
+
+// Keys beyond the default table, bound on the console editor with bindKey. Each row takes
+// a key the default table leaves to ignoreKey (or gives a default key more to do).
+struct ExtraBinding {
+    KeyCode code;
+    KeyBinding command;
+};
+
+// A command of a class derived from LineInput, as a binding; only an object of that class
+// may be given the binding.
+template <class Editor>
+constexpr KeyBinding bindingOf(CommandResult (Editor::*command)(KeyCode)) {
+    return static_cast<KeyBinding>(command);
+}
+
+// QUORLINE_KEYS=basic keeps the default table as it is, for programs that rely on it.
+bool basicKeysOnly();
+
+// Binds every extra key on the editor, unless only the basic keys are wanted.
+void bindExtraKeys(LineInput& editor, const ExtraBinding* rows, int count);

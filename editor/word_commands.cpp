@@ -1,0 +1,33 @@
+// Words for the cursor: letters, digits and double-byte characters; everything else
+// separates them.
+#include "common/byte_class.h"
+#include "common/char_class.h"
+#include "editor/line_input.h"
+
+bool LineInput::wordCharAt(int at) const {
+    return attr[at] != singleByteChar || isLetterOrDigitByte(static_cast<unsigned char>(buf[at]));
+}
+
+// The start of the word before the index, over any separators between.
+int LineInput::wordStartBefore(int at) const {
+    while (at > 0 && !wordCharAt(charStartBefore(at))) at = charStartBefore(at);
+    while (at > 0 && wordCharAt(charStartBefore(at))) at = charStartBefore(at);
+    return at;
+}
+
+// The end of the word at or after the index, over any separators before it.
+int LineInput::wordEndAfter(int at) const {
+    while (at < len && !wordCharAt(at)) at = charEndAt(at);
+    while (at < len && wordCharAt(at)) at = charEndAt(at);
+    return at;
+}
+
+CommandResult LineInput::backwardWord(KeyCode) {
+    moveCursorTo(wordStartBefore(pos));
+    return commandGoOn;
+}
+
+CommandResult LineInput::forwardWord(KeyCode) {
+    moveCursorTo(wordEndAfter(pos));
+    return commandGoOn;
+}
