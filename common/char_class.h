@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Class bits of a byte value.
 enum CharClassBit : unsigned char {
     sjisLeadBit = 0x01,
@@ -44,6 +46,19 @@ inline bool isSjisLeadByte(int byte) {
 // A byte that may follow a lead byte in a double-byte Shift_JIS character.
 inline bool isSjisTrailByte(int byte) {
     return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+// Bytes of the Shift_JIS character that starts a text of `left` bytes (left >= 1): a lead
+// byte with a byte behind it makes a pair, anything else stands alone, so a step never
+// goes past the end.
+inline int sjisCharLength(const char* text, std::size_t left) {
+    return left >= 2 && isSjisLeadByte(static_cast<unsigned char>(text[0])) ? 2 : 1;
+}
+inline int sjisCharLength(const unsigned char* text, std::size_t left) {
+    return sjisCharLength(reinterpret_cast<const char*>(text), left);
+}
+// The same in a zero-terminated text, at a byte that is not its terminator.
+inline int sjisCharLength(const char* text) {
+    return sjisCharLength(text, text[1] != 0 ? 2 : 1);
 }
 inline bool isWhiteSpaceByte(int byte) {
     return CharClassTable[byte] & whiteSpaceBit;

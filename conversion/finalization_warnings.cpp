@@ -7,7 +7,7 @@
 #include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
 #include "platform/terminal/char_width.h"
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/output_encoder.h"
 
 namespace {
@@ -18,7 +18,7 @@ std::string inTerminalCodeset(const platform::OutputEncoder& encoder, const char
     std::string out;
     const auto* text = reinterpret_cast<const unsigned char*>(sjis);
     while (*text != 0) {
-        const int length = isSjisLeadByte(*text) && text[1] != 0 ? 2 : 1;
+        const int length = sjisCharLength(reinterpret_cast<const char*>(text));
         encoder.characterOrControl(text, length, out);
         text += length;
     }

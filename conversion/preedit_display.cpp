@@ -9,12 +9,13 @@
 
 namespace {
 
-// Length of the longest prefix of a Shift_JIS text that ends on a character boundary.
+// Length of the longest prefix of a Shift_JIS text that ends on a character boundary:
+// a lead byte that ends the text is half a character.
 int wholeSjisLength(const char* text, int length) {
     int at = 0;
     while (at < length) {
-        const int unit = isSjisLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-        if (at + unit > length) break;
+        const int unit = sjisCharLength(text + at, length - at);
+        if (unit == 1 && isSjisLeadByte(static_cast<unsigned char>(text[at]))) break;
         at += unit;
     }
     return at;

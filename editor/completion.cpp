@@ -29,10 +29,10 @@ int nextMatch(const NameList& names, int from, uint32_t mask) {
 int sharedLength(const char* prefix, int length, const char* text) {
     int i = 0;
     while (i < length) {
-        const bool pair = isSjisLeadByte(static_cast<unsigned char>(prefix[i])) && i + 1 < length;
+        const int unit = sjisCharLength(prefix + i, length - i);
         // Byte by byte: text may end here, and its terminator then differs.
-        if (prefix[i] != text[i] || (pair && prefix[i + 1] != text[i + 1])) break;
-        i += pair ? 2 : 1;
+        if (prefix[i] != text[i] || (unit == 2 && prefix[i + 1] != text[i + 1])) break;
+        i += unit;
     }
     return i;
 }

@@ -26,7 +26,7 @@ ULONG DirSearch::queryProcessCp() {
 int DirSearch::appendPath(char*& dst, int& room, const char* src) {
     int last = 0;
     for (const char* s = src; *s; ++s) {
-        const bool lead = isSjisLeadByte(static_cast<unsigned char>(*s)) && s[1] != '\0';
+        const bool lead = sjisCharLength(s) == 2;
         last = static_cast<signed char>(*s == '/' ? '\\' : *s);
         *dst++ = *s == '/' ? '\\' : *s;
         if (--room == 0) throw lead ? -2 : -1;

@@ -26,7 +26,7 @@ struct PatternShape {
 PatternShape shapeOf(const char* pattern) {
     PatternShape shape;
     for (const char* p = pattern; *p;) {
-        const bool lead = isSjisLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0';
+        const bool lead = sjisCharLength(p) == 2;
         shape.endsInSeparator = !lead && isSeparator(*p);
         if (shape.endsInSeparator) shape.prefixLength = static_cast<int>(p - pattern) + 1;
         if (!lead && (*p == '?' || *p == '*')) shape.hasWildcard = true;

@@ -30,7 +30,7 @@ void splitSpec(const char* spec, NameCharset charset, std::string& directory,
     std::size_t patternStart = 0;
     for (std::size_t i = 0; i < length;) {
         const std::size_t width =
-            (charset == NameCharset::shiftJis && i + 1 < length && isSjisLeadByte(spec[i])) ? 2 : 1;
+            charset == NameCharset::shiftJis ? sjisCharLength(spec + i, length - i) : 1;
         if (width == 1 && (spec[i] == '\\' || spec[i] == '/')) {
             dir.append(spec + patternStart, i - patternStart);
             dir += '/';

@@ -13,9 +13,7 @@ struct CharCursor {
     NameCharset charset;
 
     std::size_t widthAt(std::size_t at) const {
-        if (charset == NameCharset::shiftJis && at + 1 < length && isSjisLeadByte(text[at]))
-            return 2;
-        return 1;
+        return charset == NameCharset::shiftJis ? sjisCharLength(text + at, length - at) : 1;
     }
 };
 
