@@ -12,7 +12,7 @@
 #include "common/char_class.h"
 #include "console/key_assembly.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/input_transcoder.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_sequences.h"

@@ -12,7 +12,7 @@
 
 #include "common/char_class.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/output_encoder.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_output.h"

@@ -5,7 +5,8 @@
 #include <new>
 #include <string>
 
-#include "platform/files/name_converter.h"
+#include "platform/encoding/codeset.h"
+#include "platform/encoding/iconv_handle.h"
 #include "platform/files/process_code_page.h"
 
 namespace platform {
@@ -27,9 +28,9 @@ HomeState homeForSearch(char* out, std::size_t size) {
     const std::size_t length = std::strlen(home);
     if (isAsciiText(home, length)) return copied(home, length, out, size);
     try {
-        NameConverter toShiftJis(localeCodeset().c_str(), ProcessCodePage::encodingOf(932));
+        const IconvHandle toShiftJis(shiftJisIconvName, localeCodeset());
         std::string converted;
-        if (!toShiftJis.convert(home, length, converted)) return HomeState::unusable;
+        if (!toShiftJis.convertText(home, length, converted)) return HomeState::unusable;
         return copied(converted.data(), converted.size(), out, size);
     } catch (const std::bad_alloc&) {
         return HomeState::unusable;

@@ -74,8 +74,8 @@ APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, const ProcessCod
     splitSpec(fileSpec, charsetOf(codePage.current()), directory, pattern);
     if (pattern.empty()) return ERROR_NO_MORE_FILES;
     std::string diskDirectory;
-    NameConverter toDiskNames(codePage.nameEncoding(), codePage.fileSystemEncoding().c_str());
-    if (!toDiskNames.convert(directory.data(), directory.size(), diskDirectory))
+    const IconvHandle toDiskNames(codePage.fileSystemEncoding(), codePage.nameEncoding());
+    if (!toDiskNames.convertText(directory.data(), directory.size(), diskDirectory))
         return ERROR_PATH_NOT_FOUND;
     const int fd = ::open(diskDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return openError(errno);
@@ -120,8 +120,8 @@ OpenSearch::OpenSearch(int directoryFd, std::string pattern, ULONG attributes,
       charset(charsetOf(codePage.current())),
       firstLetter(firstLetterOf(this->pattern)),
       converted(codePage.namesAreConverted()),
-      toCodePage(codePage.fileSystemEncoding().c_str(), codePage.nameEncoding()),
-      toDisk(codePage.nameEncoding(), codePage.fileSystemEncoding().c_str()) {}
+      toCodePage(codePage.nameEncoding(), codePage.fileSystemEncoding()),
+      toDisk(codePage.fileSystemEncoding(), codePage.nameEncoding()) {}
 
 // A name that has no form in the code page, or that would come back as another name,
 // is left out: it could neither be shown nor handed back faithfully.
@@ -131,8 +131,8 @@ bool OpenSearch::nameInCodePage(const char* diskName, std::string& name) {
         name.assign(diskName, length);
         return true;
     }
-    if (!toCodePage.convert(diskName, length, name)) return false;
-    if (!toDisk.convert(name.data(), name.size(), roundTrip)) return false;
+    if (!toCodePage.convertText(diskName, length, name)) return false;
+    if (!toDisk.convertText(name.data(), name.size(), roundTrip)) return false;
     return roundTrip.size() == length && std::memcmp(roundTrip.data(), diskName, length) == 0;
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/files/name_converter.h"
+#include "platform/encoding/iconv_handle.h"
 #include "platform/files/os2_find.h"
 #include "platform/files/os2_pattern.h"
 #include "platform/files/process_code_page.h"
@@ -54,8 +54,8 @@ class OpenSearch {
     NameCharset charset;
     int firstLetter;  // the pattern's first character when it is plain ASCII, upper case; or -1
     bool converted;
-    NameConverter toCodePage;
-    NameConverter toDisk;
+    IconvHandle toCodePage;
+    IconvHandle toDisk;
     std::string roundTrip;  // scratch, kept to spare an allocation per entry
 };
 

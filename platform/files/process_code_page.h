@@ -27,8 +27,8 @@ class ProcessCodePage {
     ULONG codePage;
 };
 
-// The codeset of the locale named by LC_ALL, LC_CTYPE or LANG, as an iconv name, without
-// changing the process locale; UTF-8 when it cannot be told.
+// The codeset of the locale named by LC_ALL, LC_CTYPE or LANG, as an iconv name: the
+// terminal's codeset (platform/encoding/codeset.h).
 std::string localeCodeset();
 
 }  // namespace platform

@@ -11,7 +11,7 @@ constexpr std::size_t otherLimit = 6;  // longest character of any codeset iconv
 }  // namespace
 
 InputTranscoder::InputTranscoder(const Codeset& codeset) : kind(codeset.kind) {
-    if (kind != CodesetKind::shiftJis) toSjis = IconvHandle("CP932", codeset.iconvName);
+    if (kind != CodesetKind::shiftJis) toSjis = IconvHandle(shiftJisIconvName, codeset.iconvName);
 }
 
 int InputTranscoder::expectedLength(unsigned char b) const {

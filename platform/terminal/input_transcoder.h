@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/terminal/codeset.h"
-#include "platform/terminal/iconv_handle.h"
+#include "platform/encoding/codeset.h"
+#include "platform/encoding/iconv_handle.h"
 
 namespace platform {
 

@@ -29,7 +29,7 @@ int utf8Width(const std::string& text, int ambiguousWidth) {
 
 OutputEncoder::OutputEncoder(const Codeset& codeset, int ambiguousWidth)
     : kind(codeset.kind), ambiguousWidth(ambiguousWidth) {
-    if (kind != CodesetKind::shiftJis) fromSjis = IconvHandle(codeset.iconvName, "CP932");
+    if (kind != CodesetKind::shiftJis) fromSjis = IconvHandle(codeset.iconvName, shiftJisIconvName);
 }
 
 int OutputEncoder::widthOf(const std::string& encoded) const {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal/codeset.h"
-#include "platform/terminal/iconv_handle.h"
+#include "platform/encoding/codeset.h"
+#include "platform/encoding/iconv_handle.h"
 
 namespace platform {
 

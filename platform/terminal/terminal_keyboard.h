@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/console.h"
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/input_transcoder.h"
 #include "platform/terminal/key_decoder.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/output_encoder.h"
 #include "platform/terminal/screen_diff.h"
 #include "platform/terminal/screen_sink.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "common/char_class.h"
-#include "platform/terminal/iconv_handle.h"
+#include "platform/encoding/iconv_handle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/terminal_keyboard.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "common/heap.h"
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/terminal_output.h"
 #include "tests/support/key_names.h"
 #include "tests/support/pty_emulator.h"

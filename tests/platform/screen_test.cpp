@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/terminal/codeset.h"
+#include "platform/encoding/codeset.h"
 #include "platform/terminal/terminal_output.h"
 #include "tests/support/pty_emulator.h"
 

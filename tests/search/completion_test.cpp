@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/encoding/codeset.h"
 #include "platform/files/os2_find.h"
-#include "platform/terminal/codeset.h"
 #include "platform/terminal/terminal_output.h"
 #include "tests/search/fake_find_layer.h"
 #include "tests/search/temp_directory.h"

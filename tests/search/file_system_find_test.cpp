@@ -237,14 +237,14 @@ struct LocaleCase {
 
 TEST(LocaleCodeset, ComesFromTheFirstLocaleVariableSet) {
     const LocaleCase cases[] = {
-        {nullptr, nullptr, nullptr, "UTF-8"},
-        {nullptr, nullptr, "C", "UTF-8"},
-        {nullptr, nullptr, "ja_JP.eucjp", "EUC-JP"},
+        {nullptr, nullptr, nullptr, "ANSI_X3.4-1968"},
+        {nullptr, nullptr, "C", "ANSI_X3.4-1968"},
+        {nullptr, nullptr, "ja_JP.eucjp", "EUC-JP-MS"},
         {nullptr, nullptr, "ja_JP.sjis", "CP932"},
         {"ja_JP.utf8", "ja_JP.eucjp", "ja_JP.sjis", "UTF-8"},
-        {"", "ja_JP.eucjp", "ja_JP.sjis", "EUC-JP"},
-        {nullptr, nullptr, "xx_YY.EUC-JP@mod", "EUC-JP"},  // not installed: from its name
-        {nullptr, nullptr, "xx_YY", "UTF-8"},
+        {"", "ja_JP.eucjp", "ja_JP.sjis", "EUC-JP-MS"},
+        {nullptr, nullptr, "xx_YY.EUC-JP@mod", "EUC-JP-MS"},  // not installed: from its name
+        {nullptr, nullptr, "xx_YY", "ANSI_X3.4-1968"},        // unknown: the C locale
     };
     for (const LocaleCase& c : cases) {
         ScopedEnv all("LC_ALL", c.lcAll), ctype("LC_CTYPE", c.lcCtype), lang("LANG", c.lang);

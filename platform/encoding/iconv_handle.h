@@ -2,9 +2,17 @@
 
 #include <iconv.h>
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
+
+// True when every byte is below 0x80: the same text in every codeset served here.
+inline bool isAsciiText(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
 
 // One iconv conversion descriptor, closed with its owner.
 class IconvHandle {
@@ -41,6 +49,27 @@ class IconvHandle {
         char* flushTarget = target;
         iconv(cd, nullptr, nullptr, &flushTarget, &room);
         out.append(buffer, flushTarget);
+        return true;
+    }
+
+    // Converts a whole text into out; false when some character has no form there.
+    bool convertText(const char* text, std::size_t length, std::string& out) const {
+        // Every codeset served keeps ASCII as it is, and most texts (file names) are ASCII.
+        if (isAsciiText(text, length)) {
+            out.assign(text, length);
+            return true;
+        }
+        if (!valid()) return false;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        out.assign(length * 4 + 8, '\0');
+        char* in = const_cast<char*>(text);
+        std::size_t inLeft = length;
+        char* dst = &out[0];
+        std::size_t outLeft = out.size();
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1) ||
+            iconv(cd, nullptr, nullptr, &dst, &outLeft) == static_cast<std::size_t>(-1))
+            return false;
+        out.resize(out.size() - outLeft);
         return true;
     }
 
