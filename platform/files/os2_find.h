@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os2_errors.h"
 #include "platform/os2_types.h"
 
 // The OS/2 find and code-page operations the directory search is written against.
@@ -44,20 +45,6 @@ constexpr ULONG FILE_HIDDEN = 0x02;
 constexpr ULONG FILE_SYSTEM = 0x04;
 constexpr ULONG FILE_DIRECTORY = 0x10;
 constexpr ULONG FILE_ARCHIVED = 0x20;
-
-constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
-constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
-constexpr APIRET ERROR_TOO_MANY_OPEN_FILES = 4;
-constexpr APIRET ERROR_ACCESS_DENIED = 5;
-constexpr APIRET ERROR_INVALID_HANDLE = 6;
-constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr APIRET ERROR_NO_MORE_FILES = 18;
-constexpr APIRET ERROR_INVALID_PARAMETER = 87;
-constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
-constexpr APIRET ERROR_INVALID_LEVEL = 124;
-constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
-constexpr APIRET ERROR_INVALID_CODE_PAGE = 470;
-constexpr APIRET ERROR_CPLIST_TOO_SMALL = 473;
 
 APIRET DosFindFirst(const char* fileSpec, HDIR* handle, ULONG attributes, void* buffer,
                     ULONG bufferSize, ULONG* count, ULONG infoLevel);

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "platform/os2_errors.h"
 #include "platform/os2_types.h"
 
 // Run-time module loading with the OS/2 calls, over the system's dynamic loader.
 // A module name such as "canna" stands for the shared library installed under it.
-
-constexpr APIRET ERROR_INVALID_HANDLE = 6;
-constexpr APIRET ERROR_MOD_NOT_FOUND = 126;
-constexpr APIRET ERROR_PROC_NOT_FOUND = 127;
 
 // Loads a module; on failure writes what failed to load into failName (failLength
 // bytes, zero-terminated when failLength > 0) and leaves *module null.
