@@ -33,6 +33,8 @@ void CannaInput::skipStartup() {
 void CannaInput::startConversion() {
     char host[hostNameSize];
     if (!platform::localHostName(host, sizeof host) || !platform::hostKnown(host)) return;
+    // Settings the library would overflow on leave it unloaded, as if it were missing.
+    if (!settingsFitLibrary(systemStartupServices())) return;
 
     platform::LoadedModule module("canna");
     if (!module) return;

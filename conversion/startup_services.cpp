@@ -16,19 +16,22 @@ bool isSet(const char* value) {
     return value != nullptr && *value != 0;
 }
 
-// KANSET: an optional drive letter, an optional colon, then optionally a comma and the
-// name of the initialisation file.
 void applyKanset(StartupServices& services, const char* kanset) {
-    const char* rest = kanset;
-    if (*rest != ',') {
-        services.changeDrive(static_cast<unsigned char>(*rest));
-        ++rest;
-        if (*rest == ':') ++rest;
-    }
-    if (*rest == ',') services.control(KC_SETINITFILENAME, const_cast<char*>(rest + 1));
+    if (*kanset != ',') services.changeDrive(static_cast<unsigned char>(*kanset));
+    const char* name = kansetFileName(kanset);
+    if (name != nullptr) services.control(KC_SETINITFILENAME, const_cast<char*>(name));
 }
 
 }  // namespace
+
+const char* kansetFileName(const char* kanset) {
+    const char* rest = kanset;
+    if (*rest != ',' && *rest != 0) {
+        ++rest;  // the drive letter
+        if (*rest == ':') ++rest;
+    }
+    return *rest == ',' ? rest + 1 : nullptr;
+}
 
 const char* StartupServices::environment(const char* name) {
     return std::getenv(name);

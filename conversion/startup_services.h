@@ -21,5 +21,13 @@ StartupServices& systemStartupServices();
 // while it does so; the drive is put back afterwards.
 void initializeConversion(StartupServices& services);
 
+// KANSET: an optional drive letter, an optional colon, then optionally a comma and the
+// name of the initialisation file. Gives that name, or null when there is none.
+const char* kansetFileName(const char* kanset);
+
+// Whether every value the conversion library copies into fixed buffers of its own while
+// it initialises fits there; the library must not be started otherwise.
+bool settingsFitLibrary(StartupServices& services);
+
 int homeInitMissing(StartupServices& services);
 int scriptDriveDefault(StartupServices& services, char* defaultInitPath);

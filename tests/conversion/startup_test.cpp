@@ -113,6 +113,47 @@ TEST_P(InitializationSettings, DriveAndFileDuringInitialization) {
 INSTANTIATE_TEST_SUITE_P(Kanset, InitializationSettings, testing::ValuesIn(startupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct LimitCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    bool fits;
+};
+
+// The file part of KANSET, after its drive and comma: a name of n bytes.
+std::string kansetNaming(const char* prefix, std::size_t n) {
+    return prefix + std::string(n, 'f');
+}
+
+const LimitCase limitCases[] = {
+    {"NothingSet", {}, true},
+    {"LongestHome", {{"HOME", std::string(1011, 'h')}}, true},
+    {"HomeTooLong", {{"HOME", std::string(1012, 'h')}}, false},
+    {"LongestCannaFile", {{"CANNAFILE", std::string(1023, 'c')}}, true},
+    {"CannaFileTooLong", {{"CANNAFILE", std::string(1024, 'c')}}, false},
+    {"LongestFileName", {{"KANSET", kansetNaming(",", 207)}}, true},
+    {"FileNameTooLong", {{"KANSET", kansetNaming(",", 208)}}, false},
+    {"FileNameAfterDriveTooLong", {{"KANSET", kansetNaming("D:,", 208)}}, false},
+    {"LongestFileNameAfterDrive", {{"KANSET", kansetNaming("D,", 207)}}, true},
+    // Only the file part goes to the library; the rest is never passed on.
+    {"LongKansetWithoutFilePart", {{"KANSET", kansetNaming("D:", 400)}}, true},
+    {"EmptyKanset", {{"KANSET", ""}}, true},
+    {"HomeTooLongBesideAFileName",
+     {{"KANSET", ",/etc/my.canna"}, {"HOME", std::string(1012, 'h')}},
+     false},
+};
+
+class LibraryLimits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LibraryLimits, SettingsThatOverflowTheLibraryAreRefused) {
+    FakeServices services;
+    services.variables = GetParam().variables;
+    EXPECT_EQ(settingsFitLibrary(services), GetParam().fits);
+    EXPECT_EQ(services.log, "") << "nothing is asked of the library or the drive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, LibraryLimits, testing::ValuesIn(limitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(InitializationSettingsOnThisSystem, DriveStepsChangeNothing) {
     // No drive letters here: the drive part of KANSET is ignored, the file part is not.
     FakeLibrary library;
@@ -170,6 +211,20 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     EXPECT_EQ(library.requests[2].first, KC_FINALIZE);
     EXPECT_EQ(CannaInput::cannaModule, nullptr);
     EXPECT_EQ(CannaInput::conversionActive, 0);
+}
+
+TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
+    if (!hostResolves()) GTEST_SKIP() << "the local host name does not resolve";
+    FakeLibrary library;
+    setenv("KANSET", kansetNaming(",", 208).c_str(), 1);
+    CannaInput::startupPending = 1;
+    CannaInput::conversionActive = 0;
+    { RecordingCanna editor; }
+    unsetenv("KANSET");
+    EXPECT_EQ(CannaInput::startupPending, 0);
+    EXPECT_EQ(CannaInput::conversionActive, 0);
+    EXPECT_EQ(CannaInput::cannaModule, nullptr);
+    EXPECT_TRUE(library.requests.empty());
 }
 
 TEST(ModuleLoader, MissingModuleOrEntryPointFails) {
