@@ -24,21 +24,24 @@ from quorline_e2e import (TIMEOUT, program_environment, read_results, regina_com
                           write_program)
 
 
-def _new_session(controlling):
+def _new_session(controlling, closed):
     def setup():
         os.setsid()
         if controlling:
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        for fd in closed:
+            os.close(fd)
     return setup
 
 
 class PtyProgram:
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None,
-                 size=(80, 25), controlling=True, command=None):
+                 size=(80, 25), controlling=True, command=None, closed=()):
         # controlling: the terminal is the program's own, so a hang-up also sends it
         # SIGHUP (which Regina catches whatever the disposition was); otherwise the
         # hang-up reaches it only as the end of its reads. command: another program to
-        # run instead of regina, in the same environment.
+        # run instead of regina, in the same environment. closed: standard descriptors
+        # the program starts without (as after `<&-`).
         self.dir = tempfile.mkdtemp(prefix="quorline-pty-")
         program = write_program(self.dir, calls, script)
         environment = dict(os.environ)
@@ -51,7 +54,7 @@ class PtyProgram:
         self.output = b""
         self.process = subprocess.Popen(
             command or [*regina_command(), program], stdin=slave, stdout=slave, stderr=slave, env=environment,
-            preexec_fn=_new_session(controlling), close_fds=True)
+            preexec_fn=_new_session(controlling, closed), close_fds=True)
         self.slave = slave  # kept open to read the modes after the program
 
     def send(self, data):
