@@ -1,5 +1,6 @@
 // The status line on the bottom row: the conversion mode and the candidate guide line,
 // reached with ANSI sequences while the cursor stays in the line being edited.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,21 +31,11 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
 }
 
 void TtyCannaInput0::showStatus() {
-    // Rewrite the rest of the line (at least one full row and one more column, so a line
-    // on the bottom row scrolls up and frees the status row), then come back.
-    int i = pos;
-    int written = 0;
-    if (preeditWidth > 0) {
-        i += preeditWidth;
-        if (i < len && attr[i] == trailByteChar) {
-            putchr(' ');
-            ++i;
-            written = 1;
-        }
-    }
-    for (; i < len; ++i, ++written) putchr(buf[i]);
-    for (; written < columns + 1; ++written) putchr(' ');
-    backspace(written);
+    // Rewrite the rest of the line behind the preedit (at least one full row and one more
+    // column, so a line on the bottom row scrolls up and frees the status row), then come
+    // back.
+    const int from = pos + preeditWidth;
+    repaint(from, std::max(len - from, columns + 1));
 
     platform::ConsoleStream& out = platform::standardOutput();
     putRowSequence("\33[s\33[%dH", statusRow);

@@ -25,22 +25,10 @@ int wholeSjisLength(const char* text, int length) {
 
 void CannaInput::erasePreedit() {
     const int width = preeditWidth;
-    if (width > 0) backspace(width);
-    int i = pos;
-    int written = 0;
-    for (int k = 0; k < width; ++k, ++written) {
-        if (i < len) {
-            putchr(static_cast<unsigned char>(buf[i++]));
-        } else {
-            putchr(' ');
-        }
+    if (width > 0) {
+        backspace(width);
+        repaint(pos, width);
     }
-    // The preedit ended on a lead byte just written back: its trail byte goes with it.
-    if (i < len && attr[i] == trailByteChar) {
-        putchr(static_cast<unsigned char>(buf[i++]));
-        ++written;
-    }
-    if (written > 0) backspace(written);
     preeditWidth = 0;
 }
 
@@ -63,32 +51,10 @@ void CannaInput::preeditPrintf(const char* format, ...) {
     }
 
     for (int k = 0; k < n; ++k) putchr(static_cast<unsigned char>(text[k]));
-    int i = pos + n;
-    int written = n;
-    if (old > n) {
-        // The new preedit ends on the lead byte of a character of the line: a space
-        // covers its trail byte and belongs to the preedit from now on.
-        if (i < len && attr[i] == trailByteChar) {
-            putchr(' ');
-            ++i;
-            ++n;
-            ++written;
-        }
-        for (; written < old; ++written) {
-            if (i < len) {
-                putchr(static_cast<unsigned char>(buf[i++]));
-            } else {
-                putchr(' ');
-            }
-        }
-        // The old preedit ended on a lead byte just written back: its trail byte goes with
-        // it, as when the preedit is erased (the status line may have blanked that column).
-        if (i > pos + n && i < len && attr[i] == trailByteChar) {
-            putchr(static_cast<unsigned char>(buf[i++]));
-            ++written;
-        }
-    }
-    if (written > n) backspace(written - n);
+    // What the old preedit covered and the new one does not shows the line again. Should
+    // the new one end on the lead byte of a character of the line, the blank over its trail
+    // belongs to the preedit from now on.
+    if (old > n) n += repaint(pos + n, old - n, true);
     preeditWidth = n;
 }
 

@@ -42,10 +42,27 @@ void LineInput::closeGap(int at, int n) {
 }
 
 void LineInput::redrawTail(int n) {
+    repaint(pos, len - pos + n);
+}
+
+int LineInput::repaint(int from, int columns, bool keepLeadingBlank) {
+    int i = from;
     int written = 0;
-    for (int i = pos; i < len; ++i, ++written) putchr(static_cast<unsigned char>(buf[i]));
-    for (int i = 0; i < n; ++i, ++written) putchr(' ');
-    backspace(written);
+    int ahead = 0;
+    if (columns > 0 && i < len && attr[i] == trailByteChar) {
+        putchr(' ');  // its lead byte is not drawn here
+        ++i;
+        ++written;
+        if (keepLeadingBlank) ahead = 1;
+    }
+    for (; written < columns; ++written)
+        putchr(i < len ? static_cast<unsigned char>(buf[i++]) : ' ');
+    if (i > from && i < len && attr[i] == trailByteChar) {
+        putchr(static_cast<unsigned char>(buf[i++]));
+        ++written;
+    }
+    backspace(written - ahead);
+    return ahead;
 }
 
 CommandResult LineInput::insertChar(KeyCode key) {

@@ -47,6 +47,13 @@ class LineInput : public Histories {
     void openGap(int at, int n);
     void closeGap(int at, int n);
     void redrawTail(int n);
+    // The one way the line is drawn again in place: from the display cursor, the line's
+    // bytes from index `from` on over at least `columns` columns (blanks past the line's
+    // end), then the cursor comes back (backspace, also by 0). No half of a character is
+    // drawn alone: a trail byte at `from` shows as a blank, and a lead byte written last
+    // takes its trail with it. With keepLeadingBlank the cursor stays behind such a
+    // blank. Returns the columns the cursor stays ahead of where it was: 1 or 0.
+    int repaint(int from, int columns, bool keepLeadingBlank = false);
     CommandResult insertChar(KeyCode key);
     int insertString(const char* text, int at);
     int replaceRange(int at, int oldCount, const char* text, int count);
