@@ -24,7 +24,7 @@ class CannaInput : public LineInput {
 
     KeyCode getkey() override;
 
-    // Virtual operations added at this level, in slot order.
+    // The status line and the raw keyboard, given their bodies by the console classes.
     virtual void statusPrintf(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
     virtual void statusClear() = 0;
     virtual KeyCode rawGetkey() = 0;

@@ -24,7 +24,8 @@ class LineInput : public Histories {
   public:
     LineInput();
 
-    // Virtual operations, in slot order.
+    // What a derived class gives its bodies: the keyboard, the screen and the hooks. A
+    // KeyBinding may name one of these, and the call then reaches the override.
     virtual KeyCode getkey() = 0;
     virtual void putchr(int c) = 0;
     virtual void backspace(int n) = 0;
