@@ -1,11 +1,11 @@
 #!/bin/bash
-# Installs what building, running and testing need, when it is missing, and starts the
-# conversion server. Safe to run again.
+# Installs what building, running, testing and packaging need, when it is missing, and
+# starts the conversion server. Safe to run again.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev googletest libgtest-dev
           libvterm-dev regina-rexx libregina3-dev libcanna1g libcanna1g-dev canna canna-utils
-          tmux python3-pexpect python3-pyte locales valgrind)
+          tmux python3-pexpect python3-pyte locales valgrind dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
