@@ -57,7 +57,10 @@ KeyCode CannaInput::getkey() {
             }
             continue;
         }
-        if (status.length <= 0 || status.echoStr == nullptr) {
+        // -1: the echo is what it was (the library kept the reading through Esc or
+        // Ctrl-C), so the preedit stays as shown.
+        if (status.length < 0) continue;
+        if (status.length == 0 || status.echoStr == nullptr) {
             erasePreedit();
             continue;
         }

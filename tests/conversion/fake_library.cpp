@@ -19,6 +19,12 @@ FakeResponse echoes(std::string echo) {
     return response;
 }
 
+FakeResponse echoUnchanged() {
+    FakeResponse response;
+    response.echoUnchanged = true;
+    return response;
+}
+
 FakeResponse modeTo(std::string mode, FakeResponse then) {
     then.modeChanged = true;
     then.mode = std::move(mode);
@@ -46,7 +52,7 @@ int FakeLibrary::respond(const FakeResponse& response, char* buffer, int size,
     shown = response;
     *status = jrKanjiStatus{};
     status->echoStr = reinterpret_cast<unsigned char*>(shown.echo.data());
-    status->length = static_cast<int>(shown.echo.size());
+    status->length = shown.echoUnchanged ? -1 : static_cast<int>(shown.echo.size());
     if (shown.modeChanged) {
         status->info |= KanjiModeInfo;
         status->mode = reinterpret_cast<unsigned char*>(shown.mode.data());

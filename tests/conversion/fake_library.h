@@ -16,11 +16,13 @@ struct FakeResponse {
     std::string mode;
     bool hasGuide = false;
     std::string guide;
-    int result = 0x7FFFFFFF;  // unless set, the length of commit
+    int result = 0x7FFFFFFF;     // unless set, the length of commit
+    bool echoUnchanged = false;  // an echo length of -1
 };
 
 FakeResponse commits(std::string text);
 FakeResponse echoes(std::string echo);
+FakeResponse echoUnchanged();
 FakeResponse modeTo(std::string mode, FakeResponse then = {});
 FakeResponse withGuide(FakeResponse response, std::string guide);
 

@@ -109,6 +109,15 @@ TEST_F(KeyLoop, EmptyEchoErasesThePreeditAndReadsOn) {
     EXPECT_EQ(editor.output, "|n|\b\b\b   \b\b\b");
 }
 
+// Esc and Ctrl-C during a reading: the library keeps the reading and says so with -1.
+TEST_F(KeyLoop, UnchangedEchoStaysOnTheScreen) {
+    editor.setLine("", 0);
+    editor.keys = {'n', 27, 'a'};
+    library.responses = {echoes("n"), echoUnchanged(), echoes("na")};
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    EXPECT_EQ(editor.output, "|n|\b\b\b|na|\b\b\b\b    \b\b\b\b");
+}
+
 TEST_F(KeyLoop, LibraryErrorIsHandledLikeNothingCommitted) {
     editor.setLine("", 0);
     FakeResponse failed = echoes("n");

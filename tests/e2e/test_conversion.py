@@ -1,5 +1,6 @@
 """Japanese input in regina on a real terminal, with the real conversion server."""
 
+import time
 import unittest
 
 import private_server
@@ -23,6 +24,25 @@ class Conversion(SessionTest):
         self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
         s.send(b"\r")
         self.assertEqual(s.wait_exit(), 0)
+
+    def test_reading_kept_through_esc_and_ctrl_c_stays_shown(self):
+        s = self.session()
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(b"nihongo")
+        s.wait_row(0, "> |にほんご|", cursor=(12, 0))
+        shown = "> |にほんご|"
+        for key in ("Escape", "C-c"):
+            s.send_keys(key)
+            time.sleep(0.3)  # past the wait that tells a lone Esc from Alt-a
+            self.assertEqual(s.row(0).rstrip(), shown)
+            s.send(b"a")
+            shown = shown[:-1] + "あ|"
+            s.wait_row(0, shown)
+        s.send(b"\r")
+        s.wait_row(0, "> にほんごああ", cursor=(14, 0))
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), ["にほんごああ".encode("cp932")])
 
     def test_same_bytes_whatever_the_terminal_codeset(self):
         for lang in ("ja_JP.eucJP", "ja_JP.SJIS"):
