@@ -52,23 +52,23 @@ void measure(const char* name, BenchCanna& editor, long keysOut) {
 
 int main() {
     BenchCanna editor;
-    if (CannaInput::conversionActive == 0) {
+    if (conversionState().conversionActive == 0) {
         std::fprintf(stderr, "conversion library not loaded\n");
         return 1;
     }
     const long count = 200000;
 
     editor.script = {'a', 'b', 'c', 'd'};
-    CannaInput::conversionActive = 0;
+    conversionState().conversionActive = 0;
     measure("conversion off", editor, count);
-    CannaInput::conversionActive = 1;
+    conversionState().conversionActive = 1;
     measure("on, alphabet mode", editor, count);
 
     // Japanese input on (Ctrl-O), straight to the library; then readings converted and
     // committed: 9 keys typed for 3 kanji handed out.
     jrKanjiStatus status = {};
     char committed[resultBufferSize];
-    CannaInput::jrKanjiString(0, 15, committed, sizeof committed, &status);
+    conversionState().jrKanjiString(0, 15, committed, sizeof committed, &status);
     editor.script = {'n', 'i', 'h', 'o', 'n', 'g', 'o', ' ', 13};
     editor.next = 0;
     measure("on, Japanese (convert)", editor, 3000);

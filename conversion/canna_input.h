@@ -2,19 +2,8 @@
 
 #include <canna/jrkanji.h>
 
+#include "conversion/conversion_state.h"
 #include "editor/line_input.h"
-
-// The conversion context of every call into the conversion library.
-constexpr int conversionContext = 0;
-
-// Sizes of the conversion front end's fixed buffers, terminating zeros included.
-constexpr int resultBufferSize = 256;  // committed text, as given to the library
-// One key at most for each committed byte, then a typed key and the terminating zero.
-constexpr int pendingKeysSize = resultBufferSize + 2;
-constexpr int echoCopySize = 256;
-constexpr int modeCopySize = 20;
-constexpr int preeditBufferSize = 512;
-constexpr int guideCopySize = 512;
 
 // The editor with the kana-kanji conversion library between keyboard and line.
 class CannaInput : public LineInput {
@@ -47,21 +36,9 @@ class CannaInput : public LineInput {
     void showMode(const char* mode);
     static int isBlank(const char* text);
 
-    // Process-wide state of the conversion front end.
-    static unsigned char startupPending;
-    static int conversionActive;
-    static int (*jrKanjiString)(int context, int code, char* buffer, int size,
-                                jrKanjiStatus* status);
-    static int (*jrKanjiControl)(int context, int request, char* argument);
-    static void* cannaModule;  // module handle from DosLoadModule
-    static char defaultInitPath[37];
-    static KeyCode pendingKeys[pendingKeysSize];
-    static int pendingIndex;
-    static char* modeString;
-    static char modeCopy[modeCopySize];
+    // The process-wide state of the conversion front end is in conversionState().
 
   protected:
-    int32_t eucOutput;
     int32_t columns;
     int32_t statusRow;
     int32_t preeditWidth;

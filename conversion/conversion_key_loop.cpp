@@ -11,10 +11,12 @@ constexpr KeyCode lastTableKey = keyTableSize - 1;
 }  // namespace
 
 KeyCode CannaInput::getkey() {
-    if (conversionActive == 0) return rawGetkey();
+    ConversionState& state = conversionState();
+    if (state.conversionActive == 0) return rawGetkey();
 
     KeyCode key = 0;
-    if (pendingIndex > 0 && takePendingKey(pendingKeys, pendingKeysSize, &pendingIndex, &key)) {
+    if (state.pendingIndex > 0 &&
+        takePendingKey(state.pendingKeys, pendingKeysSize, &state.pendingIndex, &key)) {
         return key;
     }
 
@@ -22,7 +24,9 @@ KeyCode CannaInput::getkey() {
     // bars are on the screen all the same.
     bool echoShown = false;
     bool guideShown = false;
-    if (modeString != nullptr && isBlank(modeString) == 0) statusPrintf("%s", modeString);
+    if (state.modeString != nullptr && isBlank(state.modeString) == 0) {
+        statusPrintf("%s", state.modeString);
+    }
 
     for (;;) {
         try {
@@ -40,14 +44,14 @@ KeyCode CannaInput::getkey() {
             return key;
         }
         if (!echoShown && key > lastSingleByteKey) {
-            showMode(modeString);
+            showMode(state.modeString);
             return key;
         }
 
         jrKanjiStatus status = {};
         char resultBuffer[resultBufferSize];
-        int committed = jrKanjiString(conversionContext, libraryCodeFor(key), resultBuffer,
-                                      resultBufferSize, &status);
+        int committed = state.jrKanjiString(conversionContext, libraryCodeFor(key), resultBuffer,
+                                            resultBufferSize, &status);
         noteMode(status);
         if (committed > resultBufferSize) committed = resultBufferSize;
         if (committed >= 1) {
@@ -74,12 +78,13 @@ void CannaInput::showEcho(const jrKanjiStatus& status, bool* guideShown) {
     char echoCopy[echoCopySize];
     copyWholeEuc(echoCopy, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
-    eucOutput = 1;
+    ConversionState& state = conversionState();
+    state.eucOutput = 1;
     preeditPrintf("|%s|", echoCopy);
-    eucOutput = 0;
-    const int guide = showGuideLine(&status, modeString);
+    state.eucOutput = 0;
+    const int guide = showGuideLine(&status, state.modeString);
     if (guide <= 0 && *guideShown) {
-        showMode(modeString);
+        showMode(state.modeString);
         *guideShown = false;
     } else {
         *guideShown = true;
@@ -95,7 +100,8 @@ KeyCode CannaInput::commitBefore(KeyCode typedKey) {
     request.buffer = resultBuffer;
     request.bytes_buffer = resultBufferSize;
     request.ks = &status;
-    jrKanjiControl(conversionContext, KC_KAKUTEI, reinterpret_cast<char*>(&request));
+    conversionState().jrKanjiControl(conversionContext, KC_KAKUTEI,
+                                     reinterpret_cast<char*>(&request));
     noteMode(status);
     int count = request.val;
     if (count < 0) count = 0;
@@ -110,18 +116,20 @@ KeyCode CannaInput::commitBefore(KeyCode typedKey) {
 // takes the first key; false when nothing could be queued.
 bool CannaInput::handOutCommitted(const unsigned char* text, int count, KeyCode typedKey,
                                   KeyCode* key) {
-    const int end = fillPendingKeys(pendingKeys, pendingKeysSize, text, count);
-    if (typedKey != 0) appendPendingKey(pendingKeys, pendingKeysSize, end, typedKey);
+    ConversionState& state = conversionState();
+    const int end = fillPendingKeys(state.pendingKeys, pendingKeysSize, text, count);
+    if (typedKey != 0) appendPendingKey(state.pendingKeys, pendingKeysSize, end, typedKey);
     erasePreedit();
-    pendingIndex = 0;
-    return takePendingKey(pendingKeys, pendingKeysSize, &pendingIndex, key);
+    state.pendingIndex = 0;
+    return takePendingKey(state.pendingKeys, pendingKeysSize, &state.pendingIndex, key);
 }
 
 // A mode change is shown before anything else of the same key is handled.
 void CannaInput::noteMode(const jrKanjiStatus& status) {
     if (!(status.info & KanjiModeInfo)) return;
     const char* mode = reinterpret_cast<const char*>(status.mode);
-    copyWholeEuc(modeCopy, sizeof modeCopy, mode ? mode : "", modeCopySize);
-    modeString = modeCopy;
-    statusPrintf("%s", modeCopy);
+    ConversionState& state = conversionState();
+    copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
+    state.modeString = state.modeCopy;
+    statusPrintf("%s", state.modeCopy);
 }

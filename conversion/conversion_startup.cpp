@@ -19,58 +19,65 @@ void makeOutputLineBuffered() {
 }  // namespace
 
 void CannaInput::startupOnce() {
-    if (startupPending == 0) return;
+    ConversionState& state = conversionState();
+    if (state.startupPending == 0) return;
     makeOutputLineBuffered();
     startConversion();
     // Also when conversion stayed off: it is never tried again.
-    startupPending = 0;
+    state.startupPending = 0;
 }
 
 void CannaInput::skipStartup() {
-    startupPending = 0;
+    conversionState().startupPending = 0;
 }
 
 void CannaInput::startConversion() {
     char host[hostNameSize];
     if (!platform::localHostName(host, sizeof host) || !platform::hostKnown(host)) return;
     // Settings the library would overflow on leave it unloaded, as if it were missing.
-    if (!settingsFitLibrary(systemStartupServices())) return;
+    StartupServices system;
+    if (!settingsFitLibrary(system)) return;
 
     platform::LoadedModule module("canna");
     if (!module) return;
     PFN stringEntry = module.entryPoint("jrKanjiString");
     PFN controlEntry = module.entryPoint("jrKanjiControl");
     if (stringEntry == nullptr || controlEntry == nullptr) return;
-    jrKanjiString = reinterpret_cast<decltype(jrKanjiString)>(stringEntry);
-    jrKanjiControl = reinterpret_cast<decltype(jrKanjiControl)>(controlEntry);
-    cannaModule = module.release();
-    conversionActive = 1;
+    ConversionState& state = conversionState();
+    state.jrKanjiString = reinterpret_cast<StringEntry>(stringEntry);
+    state.jrKanjiControl = reinterpret_cast<ControlEntry>(controlEntry);
+    state.cannaModule = module.release();
+    state.conversionActive = 1;
 
     std::atexit(stopConversion);
-    initializeConversion(systemStartupServices());
+    StartupServices library(state.jrKanjiControl);
+    initializeConversion(library, state.defaultInitPath);
 }
 
 void CannaInput::stopConversion() {
     // Runs once: at process exit or when the library is unloaded, whichever is first.
-    if (cannaModule == nullptr) return;
+    ConversionState& state = conversionState();
+    if (state.cannaModule == nullptr) return;
     char** warnings = nullptr;
-    if (jrKanjiControl != nullptr) {
-        jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
+    if (state.jrKanjiControl != nullptr) {
+        state.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
         writeFinalizationWarnings(warnings);
     }
-    HMODULE module = cannaModule;
-    cannaModule = nullptr;
+    HMODULE module = state.cannaModule;
+    state.cannaModule = nullptr;
     // Nothing may call into the module once it is gone.
-    conversionActive = 0;
-    jrKanjiString = nullptr;
-    jrKanjiControl = nullptr;
+    state.conversionActive = 0;
+    state.jrKanjiString = nullptr;
+    state.jrKanjiControl = nullptr;
     DosFreeModule(module);
 }
 
 int CannaInput::homeInitMissing() {
-    return ::homeInitMissing(systemStartupServices());
+    StartupServices system;
+    return ::homeInitMissing(system);
 }
 
 int CannaInput::scriptDriveDefault() {
-    return ::scriptDriveDefault(systemStartupServices(), defaultInitPath);
+    StartupServices system;
+    return ::scriptDriveDefault(system, conversionState().defaultInitPath);
 }

@@ -43,7 +43,7 @@ void CannaInput::preeditPrintf(const char* format, ...) {
     va_end(args);
     if (n < 0) n = 0;
     if (n >= static_cast<int>(sizeof text)) n = static_cast<int>(sizeof text) - 1;
-    if (eucOutput == 1) {
+    if (conversionState().eucOutput == 1) {
         // A cut text ends in an incomplete unit, which the conversion drops.
         n = eucToSjis(text, text);
     } else {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "conversion/canna_input.h"
 #include "platform/loader/drives.h"
 
 namespace {
@@ -50,21 +49,16 @@ int StartupServices::changeDrive(int letter) {
 }
 
 int StartupServices::control(int request, char* argument) {
-    if (CannaInput::jrKanjiControl == nullptr) return -1;
-    return CannaInput::jrKanjiControl(conversionContext, request, argument);
+    if (library == nullptr) return -1;
+    return library(conversionContext, request, argument);
 }
 
-StartupServices& systemStartupServices() {
-    static StartupServices services;
-    return services;
-}
-
-void initializeConversion(StartupServices& services) {
+void initializeConversion(StartupServices& services, char* defaultInitPath) {
     const char* kanset = services.environment("KANSET");
     const int drive = services.currentDrive();
     if (!isSet(kanset)) {
         if (homeInitMissing(services) != 0) {
-            const int letter = scriptDriveDefault(services, CannaInput::defaultInitPath);
+            const int letter = scriptDriveDefault(services, defaultInitPath);
             if (letter != -1) services.changeDrive(letter);
         }
     } else {

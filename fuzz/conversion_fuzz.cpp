@@ -278,17 +278,6 @@ class FuzzEditor : public TtyCannaInput0 {
     int extent = 0;
 };
 
-void resetConversionState() {
-    CannaInput::skipStartup();
-    CannaInput::conversionActive = 1;
-    CannaInput::jrKanjiString = FakeLibrary::onString;
-    CannaInput::jrKanjiControl = FakeLibrary::onControl;
-    CannaInput::pendingIndex = 0;
-    std::memset(CannaInput::pendingKeys, 0, sizeof CannaInput::pendingKeys);
-    CannaInput::modeString = nullptr;
-    std::memset(CannaInput::modeCopy, 0, sizeof CannaInput::modeCopy);
-}
-
 }  // namespace
 
 namespace platform {
@@ -300,7 +289,7 @@ ConsoleStream& standardOutput() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    resetConversionState();
+    freshConversionState(FakeLibrary::onString, FakeLibrary::onControl);
     FakeLibrary library(in);
     FuzzEditor editor(in);
     try {

@@ -12,21 +12,8 @@
 // An editor with conversion on, talking to the scripted fake library.
 class ConversionOn : public testing::Test {
   protected:
-    void SetUp() override {
-        CannaInput::conversionActive = 1;
-        CannaInput::jrKanjiString = ::jrKanjiString;
-        CannaInput::jrKanjiControl = ::jrKanjiControl;
-        CannaInput::pendingIndex = 0;
-        std::memset(CannaInput::pendingKeys, 0, sizeof CannaInput::pendingKeys);
-        CannaInput::modeString = nullptr;
-        std::memset(CannaInput::modeCopy, 0, sizeof CannaInput::modeCopy);
-    }
-
-    void TearDown() override {
-        CannaInput::conversionActive = 0;
-        CannaInput::jrKanjiString = nullptr;
-        CannaInput::jrKanjiControl = nullptr;
-    }
+    void SetUp() override { freshConversionState(::jrKanjiString, ::jrKanjiControl); }
+    void TearDown() override { freshConversionState(); }
 
     // The keys getkey hands out, count calls.
     std::vector<KeyCode> take(int count) {

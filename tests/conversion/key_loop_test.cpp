@@ -12,8 +12,7 @@ const std::string nihongoEuc = "\xC6\xFC\xCB\xDC\xB8\xEC";
 constexpr KeyCode ni = 0x93FA, hon = 0x967B, go = 0x8CEA;
 
 TEST(ConversionOff, KeysComeStraightFromTheKeyboard) {
-    CannaInput::skipStartup();
-    CannaInput::conversionActive = 0;
+    freshConversionState();
     FakeLibrary library;
     RecordingCanna editor;
     const Keys typed = {'a', 10, 13, up, 0xB1, 0x82A0, 511, 27};
@@ -170,13 +169,14 @@ TEST_F(KeyLoop, LineEndedWhileAKeyIsAwaitedTakesThePreeditAlong) {
 }
 
 TEST_F(KeyLoop, ModeAtTheStartOfACallIsShownUnlessBlank) {
-    std::strcpy(CannaInput::modeCopy, "      ");
-    CannaInput::modeString = CannaInput::modeCopy;
+    ConversionState& state = conversionState();
+    std::strcpy(state.modeCopy, "      ");
+    state.modeString = state.modeCopy;
     editor.keys = {'a'};
     editor.getkey();
     EXPECT_TRUE(editor.status.empty());
 
-    std::strcpy(CannaInput::modeCopy, "[ \xA4\xA2 ]");
+    std::strcpy(state.modeCopy, "[ \xA4\xA2 ]");
     editor.keys = {'a'};
     editor.getkey();
     EXPECT_EQ(editor.status, (std::vector<std::string>{"[ \xA4\xA2 ]"}));
@@ -190,7 +190,7 @@ TEST_F(KeyLoop, ModeChangeIsShownBeforeTheEchoOrCommitOfTheSameKey) {
     ASSERT_EQ(editor.status, (std::vector<std::string>{"[ \xA4\xA2 ]", "[mode2]"}));
     EXPECT_EQ(editor.statusAt[0], 0u);  // before the preedit "|n|"
     EXPECT_EQ(editor.statusAt[1], 3u);  // before the preedit is erased
-    EXPECT_STREQ(CannaInput::modeString, "[mode2]");
+    EXPECT_STREQ(conversionState().modeString, "[mode2]");
 }
 
 TEST_F(KeyLoop, LongModeIsCutBetweenCharacters) {
@@ -199,12 +199,13 @@ TEST_F(KeyLoop, LongModeIsCutBetweenCharacters) {
     library.responses = {modeTo(mode, echoes(""))};
     editor.keys = {15, up};
     editor.getkey();
-    EXPECT_EQ(std::string(CannaInput::modeCopy), mode.substr(0, 19));
+    EXPECT_EQ(std::string(conversionState().modeCopy), mode.substr(0, 19));
 }
 
 TEST_F(KeyLoop, GuideLineAlternatesWithTheMode) {
-    std::strcpy(CannaInput::modeCopy, "[M]");
-    CannaInput::modeString = CannaInput::modeCopy;
+    ConversionState& state = conversionState();
+    std::strcpy(state.modeCopy, "[M]");
+    state.modeString = state.modeCopy;
     editor.setLine("", 0);
     editor.keys = {'a', 'b', 'c', 'd', ' ', 'e', 'f', 13};
     library.responses = {

@@ -9,9 +9,10 @@ namespace {
 // The real client library and the real conversion server, when one runs.
 TEST(LiveConversion, NihongoConvertsToKanji) {
     if (std::system("cannastat >/dev/null 2>&1") != 0) GTEST_SKIP() << "no cannaserver";
-    CannaInput::startupPending = 1;
+    freshConversionState();
+    conversionState().startupPending = 1;
     RecordingCanna editor;
-    if (CannaInput::conversionActive == 0) GTEST_SKIP() << "conversion library not loaded";
+    if (conversionState().conversionActive == 0) GTEST_SKIP() << "conversion library not loaded";
 
     editor.keys = {15, 'n', 'i', 'h', 'o', 'n', 'g', 'o', ' ', 13};
     EXPECT_EQ(editor.getkey(), 0x93FA);

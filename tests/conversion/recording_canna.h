@@ -32,7 +32,7 @@ class RecordingCanna : public CannaInput {
     void setLine(const std::string& sjis, int cursor);
     int preedit() const { return preeditWidth; }
     int cursor() const { return pos; }
-    void setEucOutput(int value) { eucOutput = value; }
+    void setEucOutput(int value) { conversionState().eucOutput = value; }
 
     std::deque<KeyCode> keys;
     std::string output;

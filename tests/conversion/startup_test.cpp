@@ -105,7 +105,8 @@ TEST_P(InitializationSettings, DriveAndFileDuringInitialization) {
     FakeServices services;
     services.variables = GetParam().variables;
     services.files = GetParam().files;
-    initializeConversion(services);
+    char defaultInitPath[] = "?:/usr/local/canna/lib/default.canna";
+    initializeConversion(services, defaultInitPath);
     EXPECT_EQ(services.log, GetParam().log);
     EXPECT_EQ(services.drive, 'C');
 }
@@ -157,11 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Startup, LibraryLimits, testing::ValuesIn(limitCases),
 TEST(InitializationSettingsOnThisSystem, DriveStepsChangeNothing) {
     // No drive letters here: the drive part of KANSET is ignored, the file part is not.
     FakeLibrary library;
-    CannaInput::jrKanjiControl = ::jrKanjiControl;
     setenv("KANSET", "D:,/etc/x.canna", 1);
-    initializeConversion(systemStartupServices());
+    StartupServices system(::jrKanjiControl);
+    initializeConversion(system, conversionState().defaultInitPath);
     unsetenv("KANSET");
-    CannaInput::jrKanjiControl = nullptr;
     ASSERT_EQ(library.requests.size(), 2u);
     EXPECT_EQ(library.requests[0],
               std::make_pair(int{KC_SETINITFILENAME}, std::string("/etc/x.canna")));
@@ -181,8 +181,8 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     while (longWarning.size() < 400) longWarning += "\xA4\xA2";
     library.finalizeWarnings = {"\xBC\xAD\xBD\xF1", longWarning};  // 辞書
     setenv("KANSET", ",/etc/fake.canna", 1);
-    CannaInput::startupPending = 1;
-    CannaInput::conversionActive = 0;
+    freshConversionState();
+    conversionState().startupPending = 1;
 
     testing::internal::CaptureStderr();
     {
@@ -190,10 +190,10 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
         RecordingCanna second;
     }
     unsetenv("KANSET");
-    EXPECT_EQ(CannaInput::startupPending, 0);
-    EXPECT_EQ(CannaInput::conversionActive, 1);
-    EXPECT_NE(CannaInput::cannaModule, nullptr);
-    EXPECT_EQ(CannaInput::jrKanjiString, ::jrKanjiString);
+    EXPECT_EQ(conversionState().startupPending, 0);
+    EXPECT_EQ(conversionState().conversionActive, 1);
+    EXPECT_NE(conversionState().cannaModule, nullptr);
+    EXPECT_EQ(conversionState().jrKanjiString, ::jrKanjiString);
     ASSERT_EQ(library.requests.size(), 2u);
     EXPECT_EQ(library.requests[0].second, "/etc/fake.canna");
     EXPECT_EQ(library.requests[1].first, KC_INITIALIZE);
@@ -209,21 +209,21 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     EXPECT_EQ(errors, "\xE8\xBE\x9E\xE6\x9B\xB8\n" + cut + "\n");
     ASSERT_EQ(library.requests.size(), 3u);
     EXPECT_EQ(library.requests[2].first, KC_FINALIZE);
-    EXPECT_EQ(CannaInput::cannaModule, nullptr);
-    EXPECT_EQ(CannaInput::conversionActive, 0);
+    EXPECT_EQ(conversionState().cannaModule, nullptr);
+    EXPECT_EQ(conversionState().conversionActive, 0);
 }
 
 TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
     if (!hostResolves()) GTEST_SKIP() << "the local host name does not resolve";
     FakeLibrary library;
     setenv("KANSET", kansetNaming(",", 208).c_str(), 1);
-    CannaInput::startupPending = 1;
-    CannaInput::conversionActive = 0;
+    freshConversionState();
+    conversionState().startupPending = 1;
     { RecordingCanna editor; }
     unsetenv("KANSET");
-    EXPECT_EQ(CannaInput::startupPending, 0);
-    EXPECT_EQ(CannaInput::conversionActive, 0);
-    EXPECT_EQ(CannaInput::cannaModule, nullptr);
+    EXPECT_EQ(conversionState().startupPending, 0);
+    EXPECT_EQ(conversionState().conversionActive, 0);
+    EXPECT_EQ(conversionState().cannaModule, nullptr);
     EXPECT_TRUE(library.requests.empty());
 }
 

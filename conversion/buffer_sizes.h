@@ -1,0 +1,13 @@
+#pragma once
+
+// The conversion context of every call into the conversion library.
+constexpr int conversionContext = 0;
+
+// Sizes of the conversion front end's fixed buffers, terminating zeros included.
+constexpr int resultBufferSize = 256;  // committed text, as given to the library
+// One key at most for each committed byte, then a typed key and the terminating zero.
+constexpr int pendingKeysSize = resultBufferSize + 2;
+constexpr int echoCopySize = 256;
+constexpr int modeCopySize = 20;
+constexpr int preeditBufferSize = 512;
+constexpr int guideCopySize = 512;

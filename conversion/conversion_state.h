@@ -1,0 +1,39 @@
+#pragma once
+
+#include <canna/jrkanji.h>
+
+#include "common/key_code.h"
+#include "conversion/buffer_sizes.h"
+
+// The conversion library's two entry points.
+using StringEntry = int (*)(int context, int code, char* buffer, int size, jrKanjiStatus* status);
+using ControlEntry = int (*)(int context, int request, char* argument);
+
+// What the conversion front end keeps for the whole process: one, as there is one
+// conversion library. Written by the start-up and the exit routine, and by the key loop
+// between calls; reached only through conversionState().
+struct ConversionState {
+    unsigned char startupPending = 1;  // the one-time start-up has not run yet
+    int conversionActive = 0;          // 1: keys pass through the library
+    StringEntry jrKanjiString = nullptr;
+    ControlEntry jrKanjiControl = nullptr;
+    void* cannaModule = nullptr;  // module handle from DosLoadModule
+    // Its first character is replaced with the drive letter from SCRIPTDRIVE.
+    char defaultInitPath[37] = "?:/usr/local/canna/lib/default.canna";
+    // Keys of a commit not yet handed out, handed out first by the next getkey, also in
+    // the next call.
+    KeyCode pendingKeys[pendingKeysSize] = {};
+    int pendingIndex = 0;
+    // The mode text the library reported last (EUC-JP), shown again when a call starts;
+    // null until it reports one.
+    char* modeString = nullptr;
+    char modeCopy[modeCopySize] = {};
+    // 1 while the preedit is written: its text is EUC-JP and is converted on output.
+    int eucOutput = 0;
+};
+
+ConversionState& conversionState();
+
+// Replaces the state with the one at load, its start-up done and the given entry points
+// in use (conversion on when both are given). Tests and fuzz targets start each case so.
+void freshConversionState(StringEntry string = nullptr, ControlEntry control = nullptr);
