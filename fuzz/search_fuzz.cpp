@@ -117,15 +117,15 @@ void chooseHome(FuzzedDataProvider& in) {
     }
 }
 
-// The pattern up to and including its last separator; a trail byte is no separator.
+// The pattern up to and including its last separator; a trail byte is no separator, nor
+// is a colon (there are no drives).
 std::size_t prefixLength(const std::string& pattern) {
     std::size_t prefix = 0;
     for (std::size_t i = 0; i < pattern.size();) {
-        const bool lead =
-            isSjisLeadByte(static_cast<unsigned char>(pattern[i])) && i + 1 < pattern.size();
+        const int unit = sjisCharLength(pattern.data() + i, pattern.size() - i);
         const char c = pattern[i];
-        if (!lead && (c == '\\' || c == '/' || c == ':')) prefix = i + 1;
-        i += lead ? 2 : 1;
+        if (unit == 1 && (c == '\\' || c == '/')) prefix = i + 1;
+        i += unit;
     }
     return prefix;
 }
@@ -146,7 +146,10 @@ void checkList(const NameList& list, const std::string& pattern) {
                    text.c_str(), expected.c_str());
         FUZZ_CHECK((item->attributes & ~listMask) == 0, "attributes %#x", item->attributes);
         const std::string name = text.substr(expected.size());
-        if (homeItself) continue;
+        if (homeItself) {
+            FUZZ_CHECK(name.empty(), "item %s names more than HOME", text.c_str());
+            continue;
+        }
         FUZZ_CHECK(!name.empty() && name != ".", "item %s", text.c_str());
         FUZZ_CHECK(name[0] != '.' || dotsAllowed, "dot entry %s listed", text.c_str());
     }

@@ -12,8 +12,9 @@ namespace {
 constexpr ULONG searchAttributes =
     FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 
+// A colon separates nothing: there are no drives, and names may hold one.
 bool isSeparator(char c) {
-    return c == '\\' || c == '/' || c == ':';
+    return c == '\\' || c == '/';
 }
 
 // What the scan of a pattern tells, a double-byte character counting as one.
@@ -33,6 +34,34 @@ PatternShape shapeOf(const char* pattern) {
         p += lead ? 2 : 1;
     }
     return shape;
+}
+
+// HOME as searched, without the separators that may end it: its length, and where its
+// own name starts (both 0 for the root, which has no name).
+struct HomePath {
+    int length = 0;
+    int nameStart = 0;
+};
+
+HomePath trimmedHome(const char* home) {
+    HomePath path;
+    int separatorEnd = 0;
+    for (int at = 0; home[at] != 0;) {
+        const int unit = sjisCharLength(home + at);
+        if (unit == 1 && isSeparator(home[at])) {
+            separatorEnd = at + 1;
+        } else {
+            path.nameStart = separatorEnd;
+            path.length = at + unit;
+        }
+        at += unit;
+    }
+    return path;
+}
+
+// The search matched without regard to case; HOME is the entry of exactly its name.
+bool isNamed(const char* name, int length, const char* wanted, int wantedLength) {
+    return length == wantedLength && std::memcmp(name, wanted, length) == 0;
 }
 
 }  // namespace
@@ -68,24 +97,26 @@ void NameList::expandWildcard(const char* pattern) {
     // The part of the searched file specification after its last separator.
     const char* searchedName = pattern + shape.prefixLength;
 
-    // Without a separator, a leading ~ stands for HOME itself: the entries found are
-    // then named in HOME's parent, and each keeps the ~ in place of HOME's own name.
-    const char* prefix = pattern;
-    int prefixLength = shape.prefixLength;
-    const char* homeBase = "";
-    int nameSkip = 0;
+    // Without a separator, a leading ~ stands for HOME itself: it is searched by its own
+    // name in its parent, and that entry alone is the match, named ~. (A sibling whose
+    // name only begins with HOME's is no home of anyone's.)
+    const char* searched = pattern;
+    const char* homeName = nullptr;
+    int homeNameLength = 0;
     char home[DirSearch::specSize];
     if (pattern[0] == '~' && shape.prefixLength == 0 &&
         platform::homeForSearch(home, sizeof home) == platform::HomeState::found) {
-        prefix = "~";
-        prefixLength = 1;
-        homeBase = home + shapeOf(home).prefixLength;  // HOME's own name
-        nameSkip = static_cast<int>(std::strlen(homeBase));
-        searchedName = nameSkip > 0 ? homeBase : pattern + 1;
+        const HomePath path = trimmedHome(home);
+        const std::size_t rest = std::strlen(pattern + 1);
+        if (path.length == 0 || path.length + rest >= sizeof home) return;
+        std::memcpy(home + path.length, pattern + 1, rest + 1);
+        searched = home;
+        homeName = searchedName = home + path.nameStart;
+        homeNameLength = path.length - path.nameStart;
     }
     const bool dotsAllowed = *searchedName == '.';
 
-    DirSearch search(pattern, searchAttributes, nullptr);
+    DirSearch search(searched, searchAttributes, nullptr);
     if (search.rc != 0) return;
     items = static_cast<NameItem**>(heapAllocate(sizeof(NameItem*)));
     if (!items) return;
@@ -97,10 +128,11 @@ void NameList::expandWildcard(const char* pattern) {
         const char* name = entry.achName;
         int nameLength = entry.cchName;
         if (name[0] == '.' && (!dotsAllowed || (nameLength == 1))) continue;
-        // The search matched HOME's own name without regard to case; only the entries
-        // that begin with it exactly are named by what follows the ~.
-        if (nameLength < nameSkip || std::memcmp(name, homeBase, nameSkip) != 0) continue;
-        if (!append(prefix, prefixLength, name + nameSkip, nameLength - nameSkip, entry.attrFile)) {
+        const bool added =
+            homeName ? !isNamed(name, nameLength, homeName, homeNameLength) ||
+                           append("~", 1, "", 0, entry.attrFile)
+                     : append(pattern, shape.prefixLength, name, nameLength, entry.attrFile);
+        if (!added) {
             // A list missing some names would complete as if the rest did not exist.
             discardItems();
             return;

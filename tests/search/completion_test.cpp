@@ -80,6 +80,11 @@ const Case diskCases[] = {
     {{"xあ", "xい"}, "x", 0, "x", 1},
     {{"x表a", "x表b"}, "x", 0, "x\x95\x5c", 3},
     {{"日本語.txt"}, "\x93\xfa", 0, "\x93\xfa\x96\x7b\x8c\xea.txt", 10},
+    // A colon is part of a name: there are no drives.
+    {{"foo:bar", "c:main", "foo:dir/"}, "foo:b", 0, "foo:bar", 7},
+    {{"foo:bar", "c:main", "foo:dir/"}, "c:ma", 0, "c:main", 6},
+    {{"foo:bar", "c:main", "foo:dir/"}, "foo:d", 0, "foo:dir/", 8},
+    {{"foo:bar", "c:main", "foo:dir/"}, "x foo:", 0, "x foo:", 6},
     {{"mainly.c"}, "zz", 0, "zz", 2},
     {{}, "missing/ma", 0, "missing/ma", 10},
 };
@@ -112,6 +117,23 @@ void expectTildeCompletions(const std::string& homeName) {
 
 TEST(CompletionOnDisk, KeepsTheTildeAsTyped) {
     expectTildeCompletions("home");
+}
+
+// A bare ~ is HOME itself, however HOME is written; a sibling that begins with HOME's
+// name is no match for it.
+TEST(CompletionOnDisk, OnlyHomesOwnNameMatchesABareTilde) {
+    TempDirectory dir;
+    for (const char* entry : {"d1/", "d1/only.txt", "d1extra/"}) make(dir, entry);
+    for (const std::string& home :
+         {dir.path() + "/d1", dir.path() + "/d1/", dir.path() + "/d1//"}) {
+        SCOPED_TRACE(home);
+        ScopedEnv scoped("HOME", home.c_str());
+        Completion bare, sibling;
+        complete(bare, "cd ~");
+        EXPECT_EQ(bare.state.line, "cd ~/");
+        complete(sibling, "cd ~e");
+        EXPECT_EQ(sibling.state.line, "cd ~e");
+    }
 }
 
 TEST(CompletionOnDisk, FindsAHomeDirectoryWithAJapaneseName) {
@@ -184,7 +206,7 @@ TEST_F(CompletionOnFake, KeepsTheDirectoryPartAsTyped) {
         const char* spec;
         const char* line;
     } cases[] = {
-        {"c:ma", "c:ma*", "c:MAINLY.C"},
+        {"sub:/ma", "sub:\\ma*", "sub:/MAINLY.C"},
         {"C:\\Dir/ma", "C:\\Dir\\ma*", "C:\\Dir/MAINLY.C"},
         {"x \x95\x5cma", "\x95\x5cma*", "x \x95\x5cMAINLY"},  // its 0x5C is no separator
     };

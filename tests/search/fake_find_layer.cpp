@@ -13,7 +13,7 @@ std::string lastPart(const std::string& spec) {
     for (std::size_t i = 0; i < spec.size();) {
         const bool lead =
             isSjisLeadByte(static_cast<unsigned char>(spec[i])) && i + 1 < spec.size();
-        if (!lead && (spec[i] == '\\' || spec[i] == ':')) start = i + 1;
+        if (!lead && spec[i] == '\\') start = i + 1;  // no drives: a colon is in a name
         i += lead ? 2 : 1;
     }
     return spec.substr(start);

@@ -64,8 +64,11 @@ TEST_F(NameListOnDisk, KeepsTheTildeAndSearchesHome) {
     EXPECT_EQ(textsOf("~/.p*"), (Texts{"~/.profile"}));
     // Without a separator the ~ stands for the home directory itself.
     EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
-    ScopedEnv endsInSlash("HOME", (dir.path() + "/").c_str());
-    EXPECT_EQ(textsOf("~*"), (Texts{"~a", "~b", "~dir"}));
+    // Only HOME's own name matches, however HOME ends.
+    ScopedEnv endsInSlash("HOME", (dir.path() + "/dir/").c_str());
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
+    ScopedEnv root("HOME", "/");
+    EXPECT_EQ(itemsOf(NameList("~*")), Items{});
 }
 
 TEST_F(NameListOnDisk, IsEmptyForWhatCannotBeSearched) {
@@ -113,33 +116,37 @@ TEST_F(NameListOnFake, DoesNotTakeATrailByteForASeparator) {
                                                       "abc",
                                                       FILE_ARCHIVED}}));
     EXPECT_EQ(layer.specs.back(), "\x95\x5c*");
-    EXPECT_EQ(itemsOf(NameList("x:\x95\x5c*")), (Items{{"x:\x95\x5c"
+    EXPECT_EQ(itemsOf(NameList("x/\x95\x5c*")), (Items{{"x/\x95\x5c"
                                                         "abc",
                                                         FILE_ARCHIVED}}));
 }
 
-// With HOME /h/u the pattern ~x* searches /h/ux*: the entries of /h that begin with u.
-TEST_F(NameListOnFake, NamesWhatFollowsAHomeDirectoryTypedAsATilde) {
+// With HOME /h/u the pattern ~* searches /h/u*, and only the entry u itself is HOME.
+TEST_F(NameListOnFake, NamesHomeItselfByATilde) {
     ScopedEnv home("HOME", "/h/u");
     layer.entries = {{"u", FILE_DIRECTORY},
                      {"U2", FILE_DIRECTORY},
                      {"uxtra", FILE_DIRECTORY},
                      {".u", FILE_DIRECTORY}};
-    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}, {"~xtra", FILE_DIRECTORY}}));
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
     EXPECT_EQ(layer.specs.back(), "\\h\\u*");
+    EXPECT_EQ(itemsOf(NameList("~x*")), Items{});
 
     // A home directory whose name begins with a dot is found like any name typed so.
     ScopedEnv dotHome("HOME", "/h/.u");
     EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
-    ScopedEnv endsInSlash("HOME", "/h/");
-    layer.entries = {{".profile", FILE_ARCHIVED}, {"plain", FILE_ARCHIVED}};
-    EXPECT_EQ(itemsOf(NameList("~.p*")), (Items{{"~.profile", FILE_ARCHIVED}}));
+    // HOME's contents are no names of a bare ~.
+    ScopedEnv endsInSlash("HOME", "/h/u/");
+    layer.entries = {{".profile", FILE_ARCHIVED}, {"u", FILE_DIRECTORY}};
+    EXPECT_EQ(itemsOf(NameList("~.p*")), Items{});
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
+    EXPECT_EQ(layer.specs.back(), "\\h\\u*");
 }
 
 TEST_F(NameListOnFake, TakesTheHomeDirectorysNameInShiftJis) {
     ScopedEnv locale("LC_ALL", "C.UTF-8"), home("HOME", "/h/表");  // 0x95 0x5C in Shift_JIS
     layer.entries = {{"\x95\x5c", FILE_DIRECTORY}, {"\x95\x5cx", FILE_DIRECTORY}};
-    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}, {"~x", FILE_DIRECTORY}}));
+    EXPECT_EQ(itemsOf(NameList("~*")), (Items{{"~", FILE_DIRECTORY}}));
     EXPECT_EQ(layer.specs.back(), "\\h\\\x95\x5c*");
 }
 
