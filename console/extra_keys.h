@@ -12,7 +12,7 @@ struct ExtraBinding {
 // A command of a class derived from LineInput, as a binding; only an object of that class
 // may be given the binding.
 template <class Editor>
-constexpr KeyBinding bindingOf(CommandResult (Editor::*command)(KeyCode)) {
+inline KeyBinding bindingOf(CommandResult (Editor::*command)(KeyCode)) {
     return static_cast<KeyBinding>(command);
 }
 

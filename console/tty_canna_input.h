@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "conversion/canna_input.h"
 
 // Writes to the console: the line's bytes, backspaces and the status line.
@@ -17,6 +19,11 @@ class TtyCannaInput0 : public CannaInput {
     // when unknown): a status line that is shown moves to the new bottom row.
     void resizeScreen(int columns, int rows, int cursorRow);
 
+    // The prompt written before the line, for drawing it again.
+    void setPrompt(const char* text);
+    // Clears the screen, then draws prompt, line and status line again from the top.
+    CommandResult redrawScreen(KeyCode key);
+
   private:
     static constexpr int statusBufferSize = 512;  // formatted text and its zero
 
@@ -25,6 +32,7 @@ class TtyCannaInput0 : public CannaInput {
     // The Shift_JIS text last shown on the status line (statusWidth bytes), kept so a
     // resize can show it again.
     char shownStatus[statusBufferSize];
+    std::string prompt;
 };
 
 // Reads the keyboard and ends each line with a line feed.
@@ -35,12 +43,17 @@ class TtyCannaInputR : public TtyCannaInput0 {
     void onStart() override;
     void onEnd() override;
     KeyCode rawGetkey() override;
+    // A yank puts back the newest kill (or the one a rotation went back to).
+    const char* pasteText() override;
 
     // Bytes of the line readLine last returned (it may hold a zero byte).
     int lineLength() const { return len; }
 
   private:
     void bindConsoleKeys();
+
+    // Lives as long as the editor, like the history: a kill can be yanked in a later line.
+    KillRing kills;
 };
 
 // Flushes standard output, then reads one key press.

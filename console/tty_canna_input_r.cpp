@@ -2,6 +2,7 @@
 #include "platform/console.h"
 
 TtyCannaInputR::TtyCannaInputR(int columns, int rows) : TtyCannaInput0(columns, rows) {
+    killRing = &kills;
     bindConsoleKeys();
 }
 
@@ -14,4 +15,8 @@ void TtyCannaInputR::onEnd() {
 
 KeyCode TtyCannaInputR::rawGetkey() {
     return readKey();
+}
+
+const char* TtyCannaInputR::pasteText() {
+    return kills.yank(pos);
 }

@@ -48,8 +48,7 @@ HeapText heapCopy(const char* text) {
 }  // namespace
 
 void LineInput::wordBeforeCursor(int* start, int* length, char** copy) {
-    int first = pos;
-    while (first > 0 && !isWhiteSpaceByte(static_cast<unsigned char>(buf[first - 1]))) --first;
+    const int first = blankSeparatedStart(pos);
     const int n = pos - first;
     if (start) *start = first;
     if (length) *length = n;

@@ -5,10 +5,7 @@
 
 void LineInput::showHistoryEntry() {
     const int change = replaceRange(0, len, cursor->text, cursor->length);
-    backspace(pos);
-    pos = 0;
-    echoForward(len);
-    if (change < 0) redrawTail(-change);  // the cursor is at the end: this blanks the surplus
+    showWholeLine(-change);
 }
 
 CommandResult LineInput::previousHistory(KeyCode) {

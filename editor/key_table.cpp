@@ -60,7 +60,9 @@ LineInput::LineInput()
       len(0),
       capacity(0),
       ownTable(nullptr),
-      keyTable(&defaultKeyTable) {
+      keyTable(&defaultKeyTable),
+      previousCommand(nullptr),
+      killRing(nullptr) {
     if (!defaultKeyTableBuilt) buildDefaultKeyTable();
 }
 

@@ -7,6 +7,8 @@
 #include "common/key_code.h"
 #include "editor/errors.h"
 #include "editor/histories.h"
+#include "editor/kill_ring.h"
+#include "editor/undo_list.h"
 
 class LineInput;
 
@@ -88,6 +90,21 @@ class LineInput : public Histories {
     CommandResult backwardWord(KeyCode key);
     CommandResult forwardWord(KeyCode key);
 
+    // Kills: the text deleted goes to the kill ring, if the editor has one.
+    CommandResult killTextToEnd(KeyCode key);
+    CommandResult killTextToStart(KeyCode key);
+    CommandResult killBlankWordBefore(KeyCode key);
+    CommandResult killWordBefore(KeyCode key);
+    CommandResult killWordAfter(KeyCode key);
+    // Right after a yank: the yanked text gives way to the kill before it.
+    CommandResult yankRotate(KeyCode key);
+
+    CommandResult transposeChars(KeyCode key);
+
+    // Undo the last edit of this line, back to the line as the read began.
+    CommandResult undoEdit(KeyCode key);
+    CommandResult ctrlXPrefix(KeyCode key);
+
   protected:
     // Edit buffer: owned only while a line is read.
     char* buf;
@@ -99,11 +116,30 @@ class LineInput : public Histories {
     KeyTable* ownTable;  // private copy after the first bindKey
     KeyTable* keyTable;  // the table in use
 
+    // The command of the key before the one being handled in this line; null at its start.
+    KeyBinding previousCommand;
+    // Where kills keep their text; null keeps none. The class that sets it owns the ring.
+    KillRing* killRing;
+    // The edits of the line being read.
+    UndoList undo;
+
+    // Writes count bytes from the cursor on, moving the cursor behind them.
+    void echoForward(int count);
+    // Steps over whole characters of the line, by their byte classes.
+    int charStartBefore(int at) const;
+    int charEndAt(int at) const;
+    // Moves the cursor to a character boundary, writing the bytes it passes forward.
+    void moveCursorTo(int at);
+    // Writes the whole line again from its start, blanking the columns a longer line
+    // used; the cursor ends at the end of the line.
+    void showWholeLine(int blank);
+
   private:
     // Read loop steps.
     bool obtainBuffers(const char* initial);
     void showInitialText(const char* initial);
     CommandResult runKeys();
+    CommandResult runCommand(KeyBinding command, KeyCode key);
     char* finishAccepted(bool& ended);
     void abandonLine(bool ended);
     void releaseBuffers();
@@ -112,17 +148,17 @@ class LineInput : public Histories {
     // Edit-buffer helpers.
     void storeClassified(int at, const char* text, int count);
     void settleLoneLeads(int at, int count);
-    void echoForward(int count);
     void makeScratchEntry();
-
-    // Steps over whole characters of the line, by their byte classes.
-    int charStartBefore(int at) const;
-    int charEndAt(int at) const;
-    // Moves the cursor to a character boundary, writing the bytes it passes forward.
-    void moveCursorTo(int at);
 
     // Word boundaries around an index.
     bool wordCharAt(int at) const;
     int wordStartBefore(int at) const;
     int wordEndAfter(int at) const;
+    // The start of the run of non-blank bytes that ends at the index.
+    int blankSeparatedStart(int at) const;
+
+    // Deletes the characters from index from to index to, with the cursor between them.
+    void eraseSpan(int from, int to);
+    void killSpan(int from, int to);
+    bool followsKill() const;
 };

@@ -21,3 +21,10 @@ void LineInput::moveCursorTo(int at) {
         echoForward(at - pos);
     }
 }
+
+void LineInput::showWholeLine(int blank) {
+    backspace(pos);
+    pos = 0;
+    echoForward(len);
+    if (blank > 0) redrawTail(blank);  // the cursor is at the end: this blanks the surplus
+}

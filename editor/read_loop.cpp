@@ -53,9 +53,11 @@ void LineInput::showInitialText(const char* initial) {
 }
 
 CommandResult LineInput::runKeys() {
+    previousCommand = nullptr;
+    undo.clear();
     for (;;) {
         const KeyCode key = getkey();
-        const CommandResult result = (this->*keyBinding(key))(key);
+        const CommandResult result = runCommand(keyBinding(key), key);
         if (result == commandAccept || result == commandCancel) return result;
     }
 }

@@ -31,3 +31,10 @@ CommandResult LineInput::forwardWord(KeyCode) {
     moveCursorTo(wordEndAfter(pos));
     return commandGoOn;
 }
+
+// Blanks are single bytes, and no byte of a double-byte character is one, so the run
+// stops on a character boundary.
+int LineInput::blankSeparatedStart(int at) const {
+    while (at > 0 && !isWhiteSpaceByte(static_cast<unsigned char>(buf[at - 1]))) --at;
+    return at;
+}

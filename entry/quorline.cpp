@@ -63,6 +63,7 @@ APIRET readOneLine(const char* prompt, const char* initial, PRXSTRING result) {
     session.onResize([&input](int columns, int rows, int cursorRow) {
         input.resizeScreen(columns, rows, cursorRow);
     });
+    input.setPrompt(prompt);
     if (prompt != nullptr) platform::standardOutput().writeText(prompt);
 
     char* line = input.readLine(initial);

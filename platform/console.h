@@ -30,6 +30,8 @@ class ConsoleStream {
     virtual void writeText(const char* text) = 0;   // a caller's text, such as the prompt:
                                                     // translated, control bytes and escape
                                                     // sequences (colours) passed through
+    // Clears the screen; what follows starts at its top left corner as a new line would.
+    virtual void clearScreen() { putSequence("\33[H\33[2J"); }
     // Everything written so far reaches the terminal before the program next waits for a
     // key, and at the end of the session at the latest. While input is already waiting
     // (a paste), the write may be put off so that many keys share one write.

@@ -166,6 +166,13 @@ void ScreenWriter::lineFeed() {
     sink.raw("\n", position);
 }
 
+void ScreenWriter::clearScreen() {
+    endText();
+    position = Position{0, 0, true};
+    sink.raw("\33[H\33[2J", position);
+    startAt(0);
+}
+
 void ScreenWriter::control(unsigned char byte) {
     Position& p = position;
     switch (byte) {

@@ -39,6 +39,8 @@ class ScreenWriter {
     void endText();                 // a lead byte left without its trail: a placeholder
     void backspaces(int count);
     void lineFeed();
+    // Clears the screen and follows the cursor from its top left corner, as a new line.
+    void clearScreen();
     void sequence(const char* bytes, std::size_t length);
     void callerText(const char* bytes, std::size_t length);
 

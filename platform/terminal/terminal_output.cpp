@@ -206,6 +206,13 @@ void TerminalOutput::writeText(const char* text) {
     writeOutWhenFull();
 }
 
+void TerminalOutput::clearScreen() {
+    settleOverwrite();
+    add(Kind::clearScreen, nullptr, 1);
+    midCharacter = false;
+    writeOutWhenFull();
+}
+
 void TerminalOutput::flush() {
     if (inputPending && inputPending())
         deferred = true;  // a paste: the screen is brought up to date before the next wait
@@ -255,6 +262,9 @@ void TerminalOutput::translate() {
                 break;
             case Kind::callerText:
                 writer->callerText(data, op.length);
+                break;
+            case Kind::clearScreen:
+                for (std::size_t i = 0; i < op.length; ++i) writer->clearScreen();
                 break;
         }
     }

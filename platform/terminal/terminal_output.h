@@ -29,6 +29,7 @@ class TerminalOutput : public ConsoleStream {
     void putLineFeed() override;
     void putSequence(const char* seq) override;
     void writeText(const char* text) override;
+    void clearScreen() override;
     void flush() override;
     void setLineBuffered(std::size_t size) override;
 
@@ -60,7 +61,7 @@ class TerminalOutput : public ConsoleStream {
     std::string translatePending();
 
   private:
-    enum class Kind { text, backspaces, lineFeed, sequence, callerText };
+    enum class Kind { text, backspaces, lineFeed, sequence, callerText, clearScreen };
     struct Operation {
         Kind kind;
         std::size_t begin;

@@ -6,6 +6,8 @@ import unittest
 from quorline_e2e import SessionTest, rexx_string, run_piped
 
 ESC_DELAY_ENV = {"QUORLINE_ESC_DELAY": "50"}
+# The default key table alone, as QUORLINE_KEYS=basic keeps it.
+BASIC_KEYS_ENV = dict(ESC_DELAY_ENV, QUORLINE_KEYS="basic")
 
 # Each case: keys as a list of bytes (exact terminal input) or tmux key names (str),
 # then the line returned. Every line starts from the initial text "abc"; Enter follows
@@ -42,6 +44,22 @@ KEY_CASES = [
     ("unknown sequences swallowed", [b"\x1b[99~\x1b[?1;2c\x1b[1;2;3;4z", b"Q"], b"abcQ"),
     ("ctrl-j accepts", [b"J\n"], b"abcJ"),
     ("keypad enter accepts", [b"K\x1bOM"], b"abcK"),
+]
+
+# The keys beyond the default table, in the default set. Each line is a new call, so a
+# yank finds what the kill before it kept, in this call or an earlier one.
+EXTRA_KEY_CASES = [
+    ("alt-b alt-f", [b"\x1bbX\x1bfY"], b"XabcY"),
+    ("ctrl-left ctrl-right", [b"\x1b[1;5DX\x1b[1;5CY"], b"XabcY"),
+    ("ctrl-u then ctrl-y", [b"\x02\x15\x05\x19"], b"cab"),
+    ("ctrl-w", [b" de\x17x"], b"abc x"),
+    ("alt-backspace", [b"-de\x1b\x7f"], b"abc-"),
+    ("alt-d", [b"\x01\x1bdz"], b"z"),
+    ("ctrl-t", [b"\x02\x14"], b"acb"),
+    ("ctrl-t at the end", [b"\x14"], b"acb"),
+    ("ctrl-underscore", [b"de\x01\x0b\x1f\x1f"], b"abc"),
+    ("ctrl-x ctrl-u", [b"\x17\x18\x15"], b"abc"),
+    ("ctrl-y alt-y", [b"\x17x\x17\x19\x1by"], b"abc"),
 ]
 
 
@@ -87,13 +105,19 @@ class Typing(SessionTest):
         self.assertEqual(s.screen()[:3], ["first line", "partial > x", "after"])
 
     def test_every_default_key_as_the_terminal_sends_it(self):
-        per_screen = 20  # lines before the screen would scroll
-        for first in range(0, len(KEY_CASES), per_screen):
-            self.check_keys(KEY_CASES[first:first + per_screen])
+        self.check_all_keys(KEY_CASES, BASIC_KEYS_ENV)
 
-    def check_keys(self, cases):
+    def test_every_extra_key_as_the_terminal_sends_it(self):
+        self.check_all_keys(EXTRA_KEY_CASES, ESC_DELAY_ENV)
+
+    def check_all_keys(self, cases, env):
+        per_screen = 20  # lines before the screen would scroll
+        for first in range(0, len(cases), per_screen):
+            self.check_keys(cases[first:first + per_screen], env)
+
+    def check_keys(self, cases, env):
         calls = ["quorline('> ', 'abc')"] * len(cases)
-        s = self.session(lang=self.lang, calls=calls, env=ESC_DELAY_ENV)
+        s = self.session(lang=self.lang, calls=calls, env=env)
         for index, (name, keys, expected) in enumerate(cases):
             s.wait_until(lambda s: s.cursor() == (5, index), what=f"line {index}")
             for key in keys:
