@@ -1,5 +1,6 @@
 #pragma once
 
+#include <errno.h>
 #include <iconv.h>
 
 #include <cstddef>
@@ -71,6 +72,28 @@ class IconvHandle {
             return false;
         out.resize(out.size() - outLeft);
         return true;
+    }
+
+    // Converts a run of text; a byte that begins no character of the source, or one with
+    // no form in the target, is passed on as it is and the conversion goes on after it.
+    void convertKeeping(const char* in, std::size_t length, std::string& out) const {
+        if (valid()) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char buffer[256];
+        char* source = const_cast<char*>(in);
+        std::size_t left = length;
+        while (left > 0) {
+            char* target = buffer;
+            std::size_t room = sizeof buffer;
+            const bool stuck =
+                valid() &&
+                iconv(cd, &source, &left, &target, &room) == static_cast<std::size_t>(-1) &&
+                errno != E2BIG;
+            out.append(buffer, target);
+            if (valid() && !stuck) continue;
+            out += *source++;
+            --left;
+            if (valid()) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
     }
 
   private:

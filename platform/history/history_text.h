@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/encoding/iconv_handle.h"
+
+namespace platform {
+
+// An entry's Shift_JIS bytes as one line of the history file, and back: readable text in
+// the locale's encoding, with these escapes so that every entry returns byte for byte:
+//   \\   a backslash          \n   a line feed
+//   \xHH a byte that is no character there, or a control byte other than tab
+// Any other backslash in a line written by hand is taken as it stands.
+class HistoryText {
+  public:
+    HistoryText();  // the locale's codeset
+    explicit HistoryText(const std::string& codeset);
+
+    std::string encode(const char* sjis, std::size_t length) const;
+    std::string decode(const char* line, std::size_t length) const;
+
+  private:
+    bool appendRoundTrip(const char* character, std::size_t length, std::string& out) const;
+    void appendText(const char* text, std::size_t length, std::string& out) const;
+
+    IconvHandle toLocale;
+    IconvHandle fromLocale;
+    bool localeIsShiftJis;
+};
+
+}  // namespace platform
