@@ -1,6 +1,7 @@
 #include "editor/histories.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/heap.h"
 #include "editor/errors.h"
@@ -14,7 +15,8 @@ void releaseNode(HistoryNode* node, bool keepBorrowed) {
 
 }  // namespace
 
-Histories::Histories() : top(nullptr), count(0), cursor(nullptr), cursorIndex(-1) {}
+Histories::Histories()
+    : top(nullptr), count(0), cursor(nullptr), cursorIndex(-1), oldest(nullptr) {}
 
 Histories::~Histories() {
     // A scratch entry only exists while browsing, but an object destroyed in the middle of
@@ -39,13 +41,62 @@ HistoryNode* Histories::newEntry(char* text, int32_t length) {
 }
 
 void Histories::appendHistory(char* text) {
-    HistoryNode* node = newEntry(text, static_cast<int32_t>(std::strlen(text)));
+    const auto length = static_cast<int32_t>(std::strlen(text));
+    if (storeEntry(text, length) && store) store->keep(text, length);
+}
+
+void Histories::restoreHistory(char* text, int32_t length) {
+    storeEntry(text, length);
+}
+
+void Histories::setHistoryRules(const HistoryRules& newRules) {
+    rules = newRules;
+    while (rules.limit > 0 && count > rules.limit) dropOldest();
+}
+
+void Histories::attachHistoryStore(std::unique_ptr<HistoryStore> newStore) {
+    store = std::move(newStore);
+}
+
+bool Histories::storeEntry(char* text, int32_t length) {
+    if (repeatsNewest(text, length)) {
+        // The caller's block must become the history's all the same: it takes the place
+        // of the equal text.
+        dropScratch();
+        if (!top->borrowed) heapRelease(top->text);
+        top->text = text;
+        top->borrowed = 0;
+        return false;
+    }
+    HistoryNode* node = newEntry(text, length);
     if (top != nullptr) {
         dropScratch();
         top->next = node;
+    } else {
+        oldest = node;
     }
     top = node;
     ++count;
+    while (rules.limit > 0 && count > rules.limit) dropOldest();
+    return true;
+}
+
+bool Histories::repeatsNewest(const char* text, int32_t length) const {
+    return rules.ignoreDuplicates && top != nullptr && top->length == length &&
+           std::memcmp(top->text, text, static_cast<std::size_t>(length)) == 0;
+}
+
+// Only ever called with two or more entries, so the newest stays.
+void Histories::dropOldest() {
+    HistoryNode* gone = oldest;
+    oldest = gone->next;
+    oldest->prev = nullptr;
+    --count;
+    if (cursor == gone)
+        cursor = oldest;  // still the oldest, still index 1
+    else if (cursor != nullptr)
+        --cursorIndex;
+    releaseNode(gone, true);
 }
 
 void Histories::dropScratch() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // One accepted line, in its own heap block.
 struct HistoryNode {
@@ -9,6 +10,21 @@ struct HistoryNode {
     int32_t length;
     uint32_t borrowed;  // non-zero: the text is not ours to release
     char* text;         // zero-terminated Shift_JIS
+};
+
+// Which lines are kept. The default is the editor's own rule: every non-empty line, as
+// many as memory holds.
+struct HistoryRules {
+    int32_t limit = 0;              // most entries kept, the oldest going first; 0: no limit
+    bool ignoreDuplicates = false;  // a line equal to the newest entry is not stored again
+};
+
+// Where stored lines are kept beyond the process (a history file). It is told each line
+// the history stores, and reports nothing: a store that cannot keep a line just drops it.
+class HistoryStore {
+  public:
+    virtual ~HistoryStore() = default;
+    virtual void keep(const char* text, int32_t length) noexcept = 0;
 };
 
 // The list of accepted lines; the base of the editor, so it lives as long as it.
@@ -26,6 +42,12 @@ class Histories {
     int cursorBack();     // 1 at the oldest entry, else 0 after moving
     int cursorForward();  // 1 at the newest (scratch) entry, else 0 after moving
 
+    void setHistoryRules(const HistoryRules& newRules);
+    void attachHistoryStore(std::unique_ptr<HistoryStore> newStore);
+    // A line read back from the store: stored as appendHistory stores it, but the store is
+    // not told again. Takes the heap block text of length bytes; throws MallocError.
+    void restoreHistory(char* text, int32_t length);
+
   protected:
     // A new entry whose prev is top, linked from nothing yet; throws MallocError when it
     // cannot be obtained.
@@ -35,4 +57,13 @@ class Histories {
     int32_t count;
     HistoryNode* cursor;
     int32_t cursorIndex;
+
+  private:
+    bool storeEntry(char* text, int32_t length);  // false: it took an equal entry's place
+    bool repeatsNewest(const char* text, int32_t length) const;
+    void dropOldest();
+
+    HistoryNode* oldest;  // the end of the chain through prev; null while top is
+    HistoryRules rules;
+    std::unique_ptr<HistoryStore> store;
 };

@@ -1,0 +1,71 @@
+#include "editor/history_file_store.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "common/heap.h"
+#include "editor/errors.h"
+
+namespace {
+
+// Where the newest limit non-empty lines of content begin; 0 for no limit.
+std::size_t startOfNewest(const std::string& content, std::size_t limit) {
+    if (limit == 0) return 0;
+    std::size_t lines = 0;
+    std::size_t end = content.size();  // the end of a line, its line feed not counted
+    if (end > 0 && content[end - 1] == '\n') --end;
+    for (;;) {
+        const std::size_t newline = end == 0 ? std::string::npos : content.rfind('\n', end - 1);
+        const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+        if (end > start && ++lines == limit) return start;
+        if (newline == std::string::npos) return 0;
+        end = newline;
+    }
+}
+
+// A heap block holding the bytes and a terminator, as every entry's text is.
+char* heapText(const std::string& bytes) {
+    auto* block = static_cast<char*>(heapAllocate(bytes.size() + 1));
+    if (block == nullptr) throw MallocError();
+    std::memcpy(block, bytes.data(), bytes.size());
+    block[bytes.size()] = '\0';
+    return block;
+}
+
+}  // namespace
+
+HistoryFileStore::HistoryFileStore(std::string path, int32_t limit)
+    : file(std::move(path)), limit(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
+
+void HistoryFileStore::loadInto(Histories& history) {
+    std::string content;
+    if (!file.read(content)) return;
+    try {
+        for (std::size_t at = startOfNewest(content, limit); at < content.size();) {
+            std::size_t end = content.find('\n', at);
+            if (end == std::string::npos) end = content.size();
+            const std::string entry = text.decode(content.data() + at, end - at);
+            at = end + 1;
+            if (entry.empty()) continue;
+            char* block = heapText(entry);
+            try {
+                history.restoreHistory(block, static_cast<int32_t>(entry.size()));
+            } catch (...) {
+                heapRelease(block);
+                throw;
+            }
+        }
+    } catch (const MallocError&) {
+        // Memory ran out: the history holds the lines read so far.
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void HistoryFileStore::keep(const char* line, int32_t length) noexcept {
+    try {
+        file.append(text.encode(line, static_cast<std::size_t>(length)), limit);
+    } catch (const std::bad_alloc&) {
+        // No room to write it out: the line stays in memory only.
+    }
+}
