@@ -9,6 +9,7 @@
 
 #include "common/heap.h"
 #include "editor/errors.h"
+#include "entry/history_setup.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
 #include "platform/memory/dos_alloc_mem.h"
@@ -58,6 +59,7 @@ APIRET copyResult(const char* line, int length, PRXSTRING result) {
 
 APIRET readOneLine(const char* prompt, const char* initial, PRXSTRING result) {
     TtyCannaInputR& input = theInput();
+    setUpHistoryOnce(input);
     platform::TerminalSession session;
     input.setScreenSize(session.columns(), session.rows());
     session.onResize([&input](int columns, int rows, int cursorRow) {
