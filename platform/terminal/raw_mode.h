@@ -19,6 +19,8 @@ class RawMode {
     bool active() const { return entered; }
     // The erase character, or -1 when unknown.
     int eraseCharacter() const { return erase; }
+    // The modes it found and puts back.
+    const termios& savedModes() const { return saved; }
 
     // The raw form of a set of modes.
     static termios rawFrom(const termios& modes);

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal/char_width.h"
+#include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/raw_mode.h"
 #include "platform/terminal/signal_capture.h"
 #include "platform/terminal/terminal_keyboard.h"
@@ -37,6 +38,7 @@ ScreenSize querySize(int outputFd, int inputFd) {
 struct SessionState {
     std::unique_ptr<SignalCapture> signals;
     std::unique_ptr<RawMode> raw;
+    std::unique_ptr<FatalSignals> fatal;
     ScreenSize size;
     int startColumn = 0;
     TerminalSession::ResizeHandler resizeHandler;
@@ -102,6 +104,11 @@ TerminalSession::TerminalSession() {
 
     state->signals = std::make_unique<SignalCapture>();
     state->raw = std::make_unique<RawMode>(keys.fileDescriptor());
+    if (state->raw->active()) {
+        const int outputFd = output.fileDescriptor();
+        state->fatal = std::make_unique<FatalSignals>(
+            keys.fileDescriptor(), state->raw->savedModes(), isatty(outputFd) ? outputFd : -1);
+    }
     int erase = state->raw->eraseCharacter();
     keys.setEraseByte(erase >= 0 ? erase : 0x7F);
     keys.setCrLfFolding(!isatty(keys.fileDescriptor()));
@@ -134,7 +141,9 @@ TerminalSession::~TerminalSession() {
         keys.setBeforeWait(nullptr);
         output.setInputPending(nullptr);
     }
+    // Modes first: a fatal signal in between finds them put back already.
     state->raw.reset();
+    state->fatal.reset();
     state->signals.reset();
     if (current) return;  // the outer session keeps catching
     // Signals that came after the last wait were not thrown: the host gets them now.

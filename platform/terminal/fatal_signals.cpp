@@ -1,0 +1,135 @@
+#include "platform/terminal/fatal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
+
+#include "platform/terminal/raw_mode.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int fatalSignals[] = {SIGSEGV, SIGBUS,  SIGABRT, SIGFPE, SIGILL,
+                                SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE};
+constexpr int signalCount = static_cast<int>(std::size(fatalSignals));
+
+// The host's own flags that shape how its handler runs.
+constexpr int hostFlags = SA_RESTART | SA_NODEFER | SA_RESETHAND;
+
+const char rowEnd[] = "\r\n";
+
+// Everything the handler reads, written only while no handler is installed.
+struct Prepared {
+    bool armed = false;
+    int terminal = -1;
+    termios cooked{};
+    termios raw{};
+    int output = -1;
+    struct sigaction previous[signalCount] = {};
+    bool installed[signalCount] = {};
+};
+Prepared prepared;
+
+int slotOf(int sig) {
+    for (int slot = 0; slot < signalCount; ++slot) {
+        if (fatalSignals[slot] == sig) return slot;
+    }
+    return -1;
+}
+
+// sa_handler and sa_sigaction share their place, so this holds for either form.
+bool hasHandler(const struct sigaction& action) {
+    return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+}
+
+void callHost(struct sigaction& host, int sig, siginfo_t* info, void* context) {
+    const struct sigaction called = host;
+    // A one-shot handler would have been the default from this delivery on.
+    if (host.sa_flags & SA_RESETHAND) {
+        host = {};
+        host.sa_handler = SIG_DFL;
+    }
+    if (called.sa_flags & SA_SIGINFO) {
+        called.sa_sigaction(sig, info, context);
+    } else {
+        called.sa_handler(sig);
+    }
+}
+
+void endByDefault(int sig) {
+    if (prepared.output >= 0) {
+        [[maybe_unused]] ssize_t written = write(prepared.output, rowEnd, sizeof rowEnd - 1);
+    }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+}
+
+void onFatalSignal(int sig, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const int slot = slotOf(sig);
+    tcsetattr(prepared.terminal, TCSANOW, &prepared.cooked);
+    if (slot >= 0 && hasHandler(prepared.previous[slot])) {
+        callHost(prepared.previous[slot], sig, info, context);
+        // The host's handler let the process go on, and so the line goes on.
+        tcsetattr(prepared.terminal, TCSANOW, &prepared.raw);
+    } else {
+        // A fault retried after this returns ends the process the same way.
+        endByDefault(sig);
+    }
+    errno = savedErrno;
+}
+
+// Ours, run as the host's would have been: its mask and its flags.
+struct sigaction wrapping(const struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_sigaction = onFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    if (hasHandler(previous)) {
+        action.sa_mask = previous.sa_mask;
+        action.sa_flags |= previous.sa_flags & hostFlags;
+    } else {
+        sigemptyset(&action.sa_mask);
+    }
+    return action;
+}
+
+}  // namespace
+
+FatalSignals::FatalSignals(int terminal, const termios& cooked, int output) {
+    if (prepared.armed) return;
+    prepared.terminal = terminal;
+    prepared.cooked = cooked;
+    prepared.raw = RawMode::rawFrom(cooked);
+    prepared.output = output;
+    for (int slot = 0; slot < signalCount; ++slot) {
+        struct sigaction& previous = prepared.previous[slot];
+        prepared.installed[slot] = false;
+        if (sigaction(fatalSignals[slot], nullptr, &previous) != 0) continue;
+        if (previous.sa_handler == SIG_IGN) continue;
+        const struct sigaction action = wrapping(previous);
+        prepared.installed[slot] = sigaction(fatalSignals[slot], &action, nullptr) == 0;
+    }
+    prepared.armed = armed = true;
+}
+
+FatalSignals::~FatalSignals() {
+    if (!armed) return;
+    for (int slot = 0; slot < signalCount; ++slot) {
+        if (prepared.installed[slot])
+            sigaction(fatalSignals[slot], &prepared.previous[slot], nullptr);
+        prepared.installed[slot] = false;
+    }
+    prepared.armed = false;
+}
+
+}  // namespace platform
