@@ -15,7 +15,8 @@ what the screen shows.
         assert s.wait_exit() == 0
         assert s.results() == [b"abc", b""]
 
-Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), stdin=None)
+Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), stdin=None,
+        cores=False)
     calls   a list of REXX expressions, each evaluated once in turn, e.g.
             ["quorline('> ')", "quorline(, 'abc')", "quorline()"]; its result is recorded.
     script  REXX source of a program of your own (instead of calls). It finds the results
@@ -25,6 +26,8 @@ Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), st
     lang    LANG and LC_ALL of the program (the terminal's codeset).
     env     more environment variables for the program.
     stdin   a file name the program reads instead of the terminal.
+    cores   the program runs in its own directory with no limit on core files, so that
+            core_dumped() can tell whether it left one.
 
 Methods:
     send(data)           exact bytes (bytes or str, str as UTF-8) to the terminal input
@@ -43,6 +46,7 @@ Methods:
     results()            what each call returned, as bytes; None for a failed call
     failures()           the return codes of the failed calls (REXX syntax error 40)
     stty_before/after()  `stty -g` of the terminal before and after the program
+    core_dumped()        whether the program left a core file (with cores=True)
     signal(sig)          sends a signal to the regina process
     text(bytes)          decodes bytes in the session's codeset
 
@@ -207,7 +211,7 @@ class Session:
     """One regina program in a private tmux server; see the module docstring."""
 
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25),
-                 stdin=None):
+                 stdin=None, cores=False):
         self.lang = lang
         self.codeset = codeset_of(lang)
         self.dir = tempfile.mkdtemp(prefix="quorline-e2e-")
@@ -215,7 +219,7 @@ class Session:
         self.results_path = os.path.join(self.dir, "results")
         program = write_program(self.dir, calls, script)
         environment = program_environment(lang, self.dir, env)
-        wrapper = self._write_wrapper(program, environment, stdin)
+        wrapper = self._write_wrapper(program, environment, stdin, cores)
         columns, rows = size
         self.bottom_row = rows - 1
         # tmux itself must run in a UTF-8 locale to draw wide characters.
@@ -225,11 +229,12 @@ class Session:
                        check=True, env=tmux_env)
         self._wait_file("stty.before")
 
-    def _write_wrapper(self, program, environment, stdin):
+    def _write_wrapper(self, program, environment, stdin, cores):
         assignments = " ".join(f"{k}={shlex.quote(v)}" for k, v in environment.items())
         redirect = f" < {shlex.quote(stdin)}" if stdin else ""
         d = shlex.quote(self.dir)
-        text = (f"stty -g > {d}/stty.before\n"
+        text = ((f"cd {d} && ulimit -c unlimited\n" if cores else "") +
+                f"stty -g > {d}/stty.before\n"
                 f"env {assignments} {shlex.join(regina_command())} {shlex.quote(program)}"
                 f"{redirect}\n"
                 f"echo $? > {d}/rc.tmp\n"
@@ -297,6 +302,9 @@ class Session:
 
     def stty_after(self):
         return self._read("stty.after")
+
+    def core_dumped(self):
+        return any(name.startswith("core") for name in os.listdir(self.dir))
 
     def exited(self):
         return os.path.exists(os.path.join(self.dir, "rc"))

@@ -77,6 +77,34 @@ class Signals(SessionTest):
                 self.assertEqual(s.failures(), ["HALT"])
 
 
+def cores_land_in_the_working_directory():
+    with open("/proc/sys/kernel/core_pattern") as f:
+        return f.read().startswith("core")
+
+
+class FatalSignals(SessionTest):
+    # signal, whether its default action leaves a core
+    CASES = [(signal.SIGSEGV, True), (signal.SIGBUS, True), (signal.SIGABRT, True),
+             (signal.SIGFPE, True), (signal.SIGILL, True), (signal.SIGALRM, False),
+             (signal.SIGUSR1, False), (signal.SIGUSR2, False), (signal.SIGPIPE, False)]
+
+    def test_signal_ends_the_program_as_before_with_the_terminal_restored(self):
+        for sig, dumps in self.CASES:
+            with self.subTest(signal=sig.name):
+                s = self.session(script=READ_FOR_EVER, cores=True)
+                s.wait_for("> ")
+                s.send(b"abc")
+                s.wait_for("> abc")
+                s.signal(sig)
+                self.assertEqual(s.wait_exit(), 128 + sig, "the default action's status")
+                self.assertEqual(s.stty_after(), s.stty_before(), "terminal modes as they were")
+                if cores_land_in_the_working_directory():
+                    self.assertEqual(s.core_dumped(), dumps)
+                self.assertEqual(s.row(0), "> abc", "the line stays and its row ends")
+                s.send(b"typed after\r")  # echoed by the restored terminal: cooked again
+                s.wait_for("typed after")
+
+
 def terminal_size(session):
     """The size the kernel has for the session's pseudo-terminal (what SIGWINCH tells)."""
     tty = session._tmux("display", "-p", "-t", "main", "#{pane_tty}", capture=True).strip()

@@ -334,6 +334,91 @@ TEST_F(PseudoTerminal, LineBufferedOutputWritesAtFullBufferAndLineFeed) {
     close(ends[1]);
 }
 
+// What a host's handler of a fatal signal found: the terminal's local modes while it ran.
+volatile sig_atomic_t hostCalls = 0;
+tcflag_t modesSeenByHost = 0;
+int hostTerminal = -1;
+
+void hostHandler(int) {
+    termios now{};
+    tcgetattr(hostTerminal, &now);
+    modesSeenByHost = now.c_lflag;
+    hostCalls = hostCalls + 1;
+}
+
+void hostInfoHandler(int sig, siginfo_t*, void*) {
+    hostHandler(sig);
+}
+
+struct HostForm {
+    const char* name;
+    bool withInfo;
+};
+
+class FatalSignalWithHostHandler : public PseudoTerminal,
+                                   public testing::WithParamInterface<HostForm> {};
+
+TEST_P(FatalSignalWithHostHandler, RunsWithTheModesPutBackAndTheLineGoesOnAfter) {
+    struct sigaction host {
+    }, previous{};
+    if (GetParam().withInfo) {
+        host.sa_sigaction = hostInfoHandler;
+        host.sa_flags = SA_SIGINFO;
+    } else {
+        host.sa_handler = hostHandler;
+    }
+    sigaction(SIGUSR1, &host, &previous);
+    hostCalls = 0;
+    hostTerminal = slave;
+    {
+        platform::TerminalSession session;
+        raise(SIGUSR1);
+        EXPECT_EQ(hostCalls, 1);
+        EXPECT_EQ(modesSeenByHost, before.c_lflag);
+        termios during{};
+        tcgetattr(slave, &during);
+        EXPECT_FALSE(during.c_lflag & (ECHO | ICANON)) << "the line's modes again";
+    }
+    struct sigaction after {};
+    sigaction(SIGUSR1, &previous, &after);
+    EXPECT_EQ(after.sa_handler, host.sa_handler) << "the host's handler is back";
+    EXPECT_EQ(hostCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, FatalSignalWithHostHandler,
+                         testing::Values(HostForm{"Handler", false}, HostForm{"WithInfo", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PseudoTerminal, FatalSignalWithoutHandlerEndsTheProcessWithTheModesPutBack) {
+    screenBytes();
+    EXPECT_EXIT(
+        {
+            platform::TerminalSession session;
+            raise(SIGALRM);
+        },
+        testing::KilledBySignal(SIGALRM), "");
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_TRUE(sameModes(before, after));
+    const std::string written = screenBytes();
+    EXPECT_EQ(written.substr(written.size() - 2), "\r\n") << "the row ends";
+}
+
+TEST_F(PseudoTerminal, IgnoredFatalSignalStaysIgnored) {
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    {
+        platform::TerminalSession session;
+        raise(SIGPIPE);
+        termios during{};
+        tcgetattr(slave, &during);
+        EXPECT_FALSE(during.c_lflag & ICANON);
+    }
+    sigaction(SIGPIPE, &previous, nullptr);
+}
+
 TEST(RawModes, FromCookedModes) {
     termios cooked{};
     cooked.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
