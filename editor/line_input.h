@@ -141,6 +141,7 @@ class LineInput : public Histories {
     CommandResult runKeys();
     CommandResult runCommand(KeyBinding command, KeyCode key);
     char* finishAccepted(bool& ended);
+    void leaveAtLineEnd();
     void abandonLine(bool ended);
     void releaseBuffers();
     void endBrowsing();

@@ -15,7 +15,9 @@ char* LineInput::readLine(const char* initial) {
     try {
         showInitialText(initial);
         onStart();
-        if (runKeys() == commandAccept) return finishAccepted(ended);
+        const CommandResult result = runKeys();
+        leaveAtLineEnd();
+        if (result == commandAccept) return finishAccepted(ended);
     } catch (...) {
         // Whatever left the loop (no memory, the end of the input), the line is cancelled
         // as Esc would cancel it, so the next call starts from a consistent object.
@@ -81,6 +83,12 @@ char* LineInput::finishAccepted(bool& ended) {
     onEnd();
     buf = nullptr;
     return line;
+}
+
+// The cursor goes to the end of the line before it ends, so that the line feed and what
+// the program writes next come below the line's last row, not over its wrapped part.
+void LineInput::leaveAtLineEnd() {
+    moveCursorTo(len);
 }
 
 // Cancels the line; onEnd runs unless the line had already ended.
