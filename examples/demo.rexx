@@ -2,7 +2,7 @@
 call RxFuncAdd 'quorline', 'quorline', 'quorline'
 signal on syntax name failed
 
-say 'Type a line and press Enter; an empty line ends the demo.'
+say 'Type a line and press Enter; an empty line or Esc ends the demo.'
 say 'Ctrl-O switches Japanese input on and off; Up and Down recall earlier lines.'
 count = 0
 do forever
@@ -20,8 +20,10 @@ failed:
     exit 1
 
 /* The line is Shift_JIS (code page 932); the terminal may speak UTF-8 or EUC-JP.
-   iconv shows it in the locale's encoding. Only octal escapes of the bytes reach the
-   shell, so nothing typed can act as a command. */
+   iconv shows it in the locale's encoding, a character the locale cannot show as '?'
+   (in the C locale every Japanese one); the bytes in full follow on the next line.
+   Only octal escapes of the bytes reach the shell, so nothing typed can act as a
+   command. */
 showText: procedure
     parse arg text
     escaped = ''
@@ -29,5 +31,5 @@ showText: procedure
         code = c2d(substr(text, i, 1))
         escaped = escaped || '\' || code % 64 || (code // 64) % 8 || code // 8
     end
-    address system "printf '" || escaped || "\n' | iconv -f CP932 2>/dev/null"
+    address system "printf '" || escaped || "\n' | iconv -f CP932 -t //TRANSLIT 2>/dev/null || true"
     return
