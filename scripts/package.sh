@@ -28,7 +28,9 @@ trap 'rm -rf "$work"' EXIT
 staging=$work/debian/quorline
 mkdir -p -m 755 "$staging/DEBIAN"
 printf 'Source: quorline\n\nPackage: quorline\nArchitecture: any\n' > "$work/debian/control"
-DESTDIR="$staging" cmake --install "$build" --component quorline >/dev/null
+for component in quorline doc; do
+    DESTDIR="$staging" cmake --install "$build" --component "$component" >/dev/null
+done
 library=$(find "$staging" -name libquorline.so)
 # As dh_strip does: no debugging symbols and no compiler notes in the shipped library.
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$library"
