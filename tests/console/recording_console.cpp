@@ -6,13 +6,26 @@ namespace {
 
 class RecordingStream : public platform::ConsoleStream {
   public:
-    void putText(int byte) override { write(std::string(1, static_cast<char>(byte))); }
+    void putText(int byte) override {
+        recording().output.putchr(byte);
+        write(std::string(1, static_cast<char>(byte)));
+    }
     void putBackspaces(int n) override {
+        recording().output.backspace(n);
         if (n > 0) write(std::string(n, '\b'));
     }
-    void putLineFeed() override { write("\n"); }
-    void putSequence(const char* seq) override { write(seq); }
-    void writeText(const char* text) override { write(text); }
+    void putLineFeed() override {
+        recording().output.sequence("\r\n");
+        write("\n");
+    }
+    void putSequence(const char* seq) override {
+        recording().output.sequence(seq);
+        write(seq);
+    }
+    void writeText(const char* text) override {
+        for (const char* c = text; *c != 0; ++c) recording().output.putchr(*c);
+        write(text);
+    }
     void flush() override {
         ++recording().flushes;
         recording().events += 'F';
