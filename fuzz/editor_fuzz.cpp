@@ -1,5 +1,6 @@
 // The line editor on any keys: lines read one after another on one editor (so history
-// builds up and is browsed), with initial texts, paste texts, rebound keys and Tab over a
+// builds up and is browsed, and kills are yanked in later lines), with initial texts,
+// paste texts, the editing keys beyond the default table, rebound keys and Tab over a
 // find layer of arbitrary names. After every key the edit buffer keeps its invariants and
 // a terminal emulator fed with the output shows the line with the cursor at pos.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -28,12 +29,16 @@ constexpr int longestLine = 1200;
 constexpr int screenColumns = 4096;
 
 const KeyBinding commands[] = {
-    &LineInput::acceptLine,        &LineInput::cancelLine,      &LineInput::ignoreKey,
-    &LineInput::deleteChar,        &LineInput::backDeleteChar,  &LineInput::forwardChar,
-    &LineInput::backwardChar,      &LineInput::beginningOfLine, &LineInput::endOfLine,
-    &LineInput::killToEnd,         &LineInput::killLine,        &LineInput::pasteCommand,
-    &LineInput::previousHistory,   &LineInput::nextHistory,     &LineInput::completeFileName,
-    &LineInput::completeDirectory, &LineInput::insertChar,
+    &LineInput::acceptLine,          &LineInput::cancelLine,      &LineInput::ignoreKey,
+    &LineInput::deleteChar,          &LineInput::backDeleteChar,  &LineInput::forwardChar,
+    &LineInput::backwardChar,        &LineInput::beginningOfLine, &LineInput::endOfLine,
+    &LineInput::killToEnd,           &LineInput::killLine,        &LineInput::pasteCommand,
+    &LineInput::previousHistory,     &LineInput::nextHistory,     &LineInput::completeFileName,
+    &LineInput::completeDirectory,   &LineInput::insertChar,      &LineInput::backwardWord,
+    &LineInput::forwardWord,         &LineInput::killTextToEnd,   &LineInput::killTextToStart,
+    &LineInput::killBlankWordBefore, &LineInput::killWordBefore,  &LineInput::killWordAfter,
+    &LineInput::yankRotate,          &LineInput::transposeChars,  &LineInput::undoEdit,
+    &LineInput::ctrlXPrefix,
 };
 
 // A line ended from outside while a key is awaited (a signal, the end of the input).
@@ -42,11 +47,47 @@ constexpr KeyCode interruptKey = -1;
 
 // Keys with a default command, and codes next to them.
 const KeyCode namedKeys[] = {
-    key::ctrlA, key::ctrlB,     key::ctrlC, key::ctrlD,  key::ctrlE,   key::ctrlF,
-    key::ctrlG, key::backspace, key::tab,   key::ctrlK,  key::ctrlL,   key::ctrlN,
-    key::ctrlP, key::ctrlY,     key::home,  key::up,     key::pageUp,  key::left,
-    key::right, key::end,       key::down,  key::insert, key::del,     key::ctrlInsert,
-    0,          extendedKey(0), 511,        512,         interruptKey,
+    key::ctrlA,
+    key::ctrlB,
+    key::ctrlC,
+    key::ctrlD,
+    key::ctrlE,
+    key::ctrlF,
+    key::ctrlG,
+    key::backspace,
+    key::tab,
+    key::ctrlK,
+    key::ctrlL,
+    key::ctrlN,
+    key::ctrlP,
+    key::ctrlY,
+    key::home,
+    key::up,
+    key::pageUp,
+    key::left,
+    key::right,
+    key::end,
+    key::down,
+    key::insert,
+    key::del,
+    key::ctrlInsert,
+    0,
+    extendedKey(0),
+    511,
+    512,
+    interruptKey,
+    key::altB,
+    key::altF,
+    key::ctrlLeft,
+    key::ctrlRight,
+    key::ctrlU,
+    key::ctrlW,
+    key::altBackspace,
+    key::altD,
+    key::altY,
+    key::ctrlT,
+    key::ctrlUnderscore,
+    key::ctrlX,
 };
 
 std::string bytesWithoutZero(FuzzedDataProvider& in, std::size_t most) {
@@ -95,7 +136,10 @@ std::vector<FakeFindLayer::Entry> entries(FuzzedDataProvider& in) {
 
 class Session {
   public:
-    explicit Session(FuzzedDataProvider& in) : in(in), layer(entries(in)), installed(layer) {}
+    explicit Session(FuzzedDataProvider& in) : in(in), layer(entries(in)), installed(layer) {
+        // The keys beyond the default table, as the console editor binds them by default.
+        if (in.ConsumeBool()) editor.bindEditingKeys();
+    }
 
     void play() {
         editor.beforeKey = [this](RecordingEditor& e, std::size_t) { step(e); };

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "common/heap.h"
 #include "tests/support/key_names.h"
@@ -17,16 +18,22 @@ namespace {
 // Bound keys that keep the line going; Tab is left out, since completion reads the file
 // system.
 const KeyCode editingKeys[] = {
-    key::ctrlA, key::ctrlB, key::ctrlD, key::ctrlE, key::ctrlF,        key::backspace,
-    key::ctrlK, key::ctrlN, key::ctrlP, key::ctrlY, key::home,         key::up,
-    key::left,  key::right, key::end,   key::down,  key::del,          key::ctrlInsert,
-    0,          key::ctrlC, key::ctrlG, key::ctrlL, extendedKey(0x3B), 511,
+    key::ctrlA,        key::ctrlB,    key::ctrlD,        key::ctrlE, key::ctrlF,
+    key::backspace,    key::ctrlK,    key::ctrlN,        key::ctrlP, key::ctrlY,
+    key::home,         key::up,       key::left,         key::right, key::end,
+    key::down,         key::del,      key::ctrlInsert,   0,          key::ctrlC,
+    key::ctrlG,        key::ctrlL,    extendedKey(0x3B), 511,        key::altB,
+    key::altF,         key::ctrlLeft, key::ctrlRight,    key::ctrlU, key::ctrlW,
+    key::altBackspace, key::altD,     key::altY,         key::ctrlT, key::ctrlUnderscore,
+    key::ctrlX,
 };
 const KeyCode endingKeys[] = {key::enter, key::ctrlJ, key::esc};
 
 class RandomSession {
   public:
-    explicit RandomSession(unsigned start) : random(start) {}
+    explicit RandomSession(unsigned start, bool editingKeys) : random(start) {
+        if (editingKeys) editor.bindEditingKeys();
+    }
 
     // Reads lines until at least keyBudget keys were played; false after a failed check.
     bool play(std::size_t keyBudget) {
@@ -97,7 +104,9 @@ class RandomSession {
         if (failed) return;
         if (editor.exhausted()) return fail("the line ended without a key to end it");
         if (line != nullptr && lastState.len > 0) {
-            if (line != lastState.line) fail("accepted text differs from the edit line");
+            // Compared by length: an inserted key may have put a zero byte in the line.
+            if (std::string(line, lastState.line.size()) != lastState.line)
+                fail("accepted text differs from the edit line");
             if (editor.historyCount() != countBefore + 1) fail("accepted line not stored");
         }
         if (editor.historyCursor() != nullptr || editor.hasScratch())
@@ -140,14 +149,16 @@ class RandomSession {
     bool failed = false;
 };
 
-class RandomKeys : public ::testing::TestWithParam<unsigned> {};
+// Seeds, each played on the default table and with the editing keys beyond it bound.
+class RandomKeys : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
 
 TEST_P(RandomKeys, EveryKeyKeepsTheBufferAndTheScreenInStep) {
-    RandomSession session(GetParam());
+    RandomSession session(std::get<0>(GetParam()), std::get<1>(GetParam()));
     EXPECT_TRUE(session.play(30000));
     EXPECT_GE(session.keysPlayed(), 30000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editor, RandomKeys, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Editor, RandomKeys,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), ::testing::Bool()));
 
 }  // namespace

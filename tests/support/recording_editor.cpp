@@ -1,5 +1,28 @@
 #include "tests/support/recording_editor.h"
 
+#include <utility>
+
+#include "tests/support/key_names.h"
+
+void RecordingEditor::bindEditingKeys() {
+    const std::pair<KeyCode, KeyBinding> keys[] = {
+        {key::altB, &LineInput::backwardWord},
+        {key::altF, &LineInput::forwardWord},
+        {key::ctrlLeft, &LineInput::backwardWord},
+        {key::ctrlRight, &LineInput::forwardWord},
+        {key::ctrlK, &LineInput::killTextToEnd},
+        {key::ctrlU, &LineInput::killTextToStart},
+        {key::ctrlW, &LineInput::killBlankWordBefore},
+        {key::altBackspace, &LineInput::killWordBefore},
+        {key::altD, &LineInput::killWordAfter},
+        {key::altY, &LineInput::yankRotate},
+        {key::ctrlT, &LineInput::transposeChars},
+        {key::ctrlUnderscore, &LineInput::undoEdit},
+        {key::ctrlX, &LineInput::ctrlXPrefix},
+    };
+    for (const auto& [code, command] : keys) bindKey(code, command);
+}
+
 void RecordingEditor::setScript(std::vector<KeyCode> keys) {
     script = std::move(keys);
     next = 0;

@@ -28,12 +28,19 @@ struct LineState {
 // A LineInput that takes its keys from a script and records what it writes.
 class RecordingEditor : public LineInput {
   public:
-    RecordingEditor() = default;
-    explicit RecordingEditor(std::vector<KeyCode> keys) : script(std::move(keys)) {}
+    RecordingEditor() { killRing = &kills; }
+    explicit RecordingEditor(std::vector<KeyCode> keys) : script(std::move(keys)) {
+        killRing = &kills;
+    }
+
+    // Binds the editing commands beyond the default table on the keys the console
+    // editor gives them (all but its own Ctrl-L).
+    void bindEditingKeys();
 
     // Replaces the keys still to come.
     void setScript(std::vector<KeyCode> keys);
-    // The text pasteText hands out; nullopt for none (the library's behaviour).
+    // The text pasteText hands out; nullopt for the kill ring's, as the console editor
+    // hands it out (none while nothing was killed, the library's behaviour).
     void setPaste(std::optional<std::string> text) { paste = std::move(text); }
 
     // Runs readLine on the script. When the script runs out, the state at that moment is
@@ -73,12 +80,13 @@ class RecordingEditor : public LineInput {
     void backspace(int n) override { output.backspace(n); }
     void onStart() override;
     void onEnd() override { ++ends; }
-    const char* pasteText() override { return paste ? paste->c_str() : nullptr; }
+    const char* pasteText() override { return paste ? paste->c_str() : kills.yank(pos); }
 
   private:
     std::vector<KeyCode> script;
     std::size_t next = 0;
     std::optional<std::string> paste;
+    KillRing kills;
     bool scriptRanOut = false;
 };
 
