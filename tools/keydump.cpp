@@ -22,6 +22,7 @@ std::string describe(KeyCode code) {
     if (code == 10) return "Ctrl-J (line feed)";
     if (code == 13) return "Enter";
     if (code == 27) return "Esc";
+    if (code == 32) return "Space";
     if (code == 127) return "Delete character";
     if (code < 32) return std::string("Ctrl-") + static_cast<char>('@' + code);
     return {};

@@ -21,6 +21,10 @@ CASES = [
     (b"\x1b[24~", 390, "F12"),
     (b"\x7f", 8, "Backspace"),  # the terminal's erase character
     (b"\r", 13, "Enter"),
+    (b" ", 32, "Space"),
+    (b"\x1f", 31, "Ctrl-_"),
+    (b"\x1bb", 304, "Alt-B"),
+    (b"\x1b\x7f", 270, "Alt-Backspace"),
     ("日".encode(), 0x93FA, "日"),
     (b"\x1b[99~z", 122, "z"),  # an unknown sequence gives nothing
     (b"\x03", 3, "Ctrl-C"),  # shown, then the tool ends

@@ -147,6 +147,32 @@ class Typing(SessionTest):
         self.assertEqual(s.row(0), "> abc")
         self.assertEqual(s.stty_after(), s.stty_before())
 
+    def test_kill_buffer_carries_over_between_calls(self):
+        s = self.session(lang=self.lang, env=ESC_DELAY_ENV,
+                         calls=["quorline('> ', 'keep this')", "quorline('2> ', 'x')"])
+        s.wait_for("> keep this")
+        s.send(b"\x17\x17")  # Ctrl-W twice: one kill of both words
+        s.wait_row(0, ">", cursor=(2, 0))
+        s.send(b"\r")
+        s.wait_row(1, "2> x", cursor=(4, 1))
+        s.send(b"\x01\x19")  # Ctrl-A, Ctrl-Y
+        s.wait_row(1, "2> keep thisx", cursor=(12, 1))
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"", b"keep thisx"])
+
+    def test_ctrl_l_draws_prompt_and_line_on_a_clear_screen(self):
+        script = "do i = 1 to 3; say 'line' i; end\ncall record quorline('> ', 'abc')\n"
+        s = self.session(lang=self.lang, script=script)
+        s.wait_row(3, "> abc", cursor=(5, 3))
+        s.send(b"\x02\x0c")  # Ctrl-B, Ctrl-L
+        s.wait_row(0, "> abc", cursor=(4, 0))
+        self.assertEqual(s.screen()[1:], [""] * 24)
+        s.send(b"X\r")  # the line is followed from its new place
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"abXc"])
+        self.assertEqual(s.row(0), "> abXc")
+
     def test_history_carries_over_between_calls(self):
         s = self.session(lang=self.lang, calls=["quorline('> ')"] * 5)
 

@@ -25,6 +25,22 @@ class StatusLine(SessionTest):
         self.assertEqual(s.results(), ["日本語".encode("shift_jis")])
         self.assertEqual(s.row(24), "", "the status row is erased when the library goes")
 
+    def test_ctrl_l_draws_line_and_mode_again(self):
+        script = "do i = 1 to 3; say 'line' i; end\ncall record quorline('> ')\n"
+        s = self.session(script=script)
+        s.wait_for("> ")
+        s.send(b"\x0f")
+        s.wait_until(lambda s: s.row(24) == "[ あ ]", what="mode on row 25")
+        s.send(b"nihongo \r")
+        s.wait_for("> 日本語")
+        s.send(b"\x02\x0c")  # Ctrl-B, Ctrl-L
+        s.wait_until(lambda s: s.row(0) == "> 日本語" and s.row(24) == "[ あ ]" and
+                     s.cursor() == (6, 0), what="line on the top row, mode on row 25")
+        self.assertEqual(s.screen()[1:24], [""] * 23)
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), ["日本語".encode("shift_jis")])
+
     def test_status_row_follows_terminal_size(self):
         s = self.session(calls=["quorline('> ')", "quorline('> ')"], size=(100, 30))
         s.wait_for("> ")
