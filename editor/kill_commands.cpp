@@ -2,7 +2,6 @@
 // hands its text out through pasteText.
 #include <iterator>
 
-#include "common/char_class.h"
 #include "editor/line_input.h"
 
 namespace {
@@ -44,7 +43,7 @@ CommandResult LineInput::killTextToStart(KeyCode) {
 
 CommandResult LineInput::killBlankWordBefore(KeyCode) {
     int start = pos;
-    while (start > 0 && isWhiteSpaceByte(static_cast<unsigned char>(buf[start - 1]))) --start;
+    while (start > 0 && blankCharAt(charStartBefore(start))) start = charStartBefore(start);
     killSpan(blankSeparatedStart(start), pos);
     return commandGoOn;
 }

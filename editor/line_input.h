@@ -155,7 +155,8 @@ class LineInput : public Histories {
     bool wordCharAt(int at) const;
     int wordStartBefore(int at) const;
     int wordEndAfter(int at) const;
-    // The start of the run of non-blank bytes that ends at the index.
+    // The start of the run of non-blank characters that ends at the index.
+    bool blankCharAt(int at) const;
     int blankSeparatedStart(int at) const;
 
     // Deletes the characters from index from to index to, with the cursor between them.

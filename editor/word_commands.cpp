@@ -32,9 +32,13 @@ CommandResult LineInput::forwardWord(KeyCode) {
     return commandGoOn;
 }
 
-// Blanks are single bytes, and no byte of a double-byte character is one, so the run
-// stops on a character boundary.
+// A blank is a single-byte character; a byte of a double-byte one never counts, whatever
+// its value.
+bool LineInput::blankCharAt(int at) const {
+    return attr[at] == singleByteChar && isWhiteSpaceByte(static_cast<unsigned char>(buf[at]));
+}
+
 int LineInput::blankSeparatedStart(int at) const {
-    while (at > 0 && !isWhiteSpaceByte(static_cast<unsigned char>(buf[at - 1]))) --at;
+    while (at > 0 && !blankCharAt(charStartBefore(at))) at = charStartBefore(at);
     return at;
 }

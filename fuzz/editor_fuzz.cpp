@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -215,6 +216,8 @@ class Session {
         FUZZ_CHECK(shown, "%s", shown.message());
         if (in.remaining_bytes() == 0 || state.len > longestLine) throw ScriptExhausted();
         const KeyCode next = nextKey(in);
+        if (fuzzTracing())
+            std::fprintf(stderr, "pos %d len %d, key 0x%X\n", state.pos, state.len, next);
         if (next == interruptKey) throw LineInterrupted();
         e.setScript({next});
     }
