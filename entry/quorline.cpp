@@ -57,7 +57,18 @@ APIRET copyResult(const char* line, int length, PRXSTRING result) {
     return 0;
 }
 
+// A line that is data: no editor, no conversion, and no prompt unless a plain terminal
+// shows it, as a shell's read does. The initial text cannot be edited there.
+APIRET readDataLine(const char* prompt, platform::InputMode mode, PRXSTRING result) {
+    if (prompt != nullptr && mode == platform::InputMode::plainTerminal)
+        platform::writePlainText(prompt);
+    const std::string line = platform::readDataLine();
+    return copyResult(line.data(), static_cast<int>(line.size()), result);
+}
+
 APIRET readOneLine(const char* prompt, const char* initial, PRXSTRING result) {
+    const platform::InputMode mode = platform::inputMode();
+    if (mode != platform::InputMode::keys) return readDataLine(prompt, mode, result);
     TtyCannaInputR& input = theInput();
     setUpHistoryOnce(input);
     platform::TerminalSession session;

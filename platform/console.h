@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "common/key_code.h"
 
@@ -115,6 +116,21 @@ class TerminalSession {
     // the wait goes on.
     void onResize(ResizeHandler handler);
 };
+
+// How a line is read. keys: a terminal that the editor draws on, key by key, in raw mode.
+// data: input that is not a terminal; its lines are data, read as they are, and nothing is
+// written. plainTerminal: a terminal that cannot take escape sequences (TERM dumb or
+// unset); the terminal's own line editing and echo read the line, which is then data.
+enum class InputMode { keys, data, plainTerminal };
+InputMode inputMode();
+
+// One line of data input, in Shift_JIS (see DataTranscoder); throws InputEnded at the end
+// of the input.
+std::string readDataLine();
+
+// Shift_JIS text written as it is, in the terminal's codeset, straight out (a prompt on a
+// plain terminal).
+void writePlainText(const char* text);
 
 // For the entry function after an InputInterrupted: puts back the disposition the
 // signal had before the session (if a session still runs) and raises it, so that the

@@ -1,14 +1,18 @@
 #pragma once
 
 // The REXX entry function called in-process as Regina calls it, with the real terminal
-// layer reading keys from a pipe and writing to another.
+// layer reading keys from a pseudo-terminal and writing to a pipe.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <rexxsaa.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 
 #include "platform/console.h"
 
@@ -23,15 +27,20 @@ class EntryCall : public ::testing::Test {
         result = {sizeof buffer, buffer};
     }
     void TearDown() override {
+        if (closer.joinable()) closer.join();
         platform::keyboard().attach(-1);
         platform::attachOutput(-1);
         closePipes();
         if (result.strptr != buffer) RexxFreeMemory(result.strptr);
     }
 
-    // New pipes for the keys and the screen, read and written in place of the terminal.
+    // A terminal for the keys (raw from the start, so keys typed before the call stay as
+    // they are) and a pipe for the screen, in place of the terminal.
     void connect() {
-        ASSERT_EQ(pipe(keys), 0);
+        setenv("TERM", "xterm", 1);
+        termios raw{};
+        cfmakeraw(&raw);
+        ASSERT_EQ(openpty(&keys[1], &keys[0], nullptr, &raw, nullptr), 0);
         ASSERT_EQ(pipe(screen), 0);
         platform::keyboard().attach(keys[0]);
         platform::attachOutput(screen[1]);
@@ -43,9 +52,15 @@ class EntryCall : public ::testing::Test {
     void type(const std::string& bytes) {
         ASSERT_EQ(write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
+    // The terminal hangs up once the keyboard has read what was typed: a hang-up drops
+    // input not yet read.
     void endInput() {
-        close(keys[1]);
-        keys[1] = -1;
+        closer = std::thread([this] {
+            int waiting = 1;
+            while (ioctl(keys[0], FIONREAD, &waiting) == 0 && waiting > 0) usleep(1000);
+            close(keys[1]);
+            keys[1] = -1;
+        });
     }
 
     APIRET call(std::initializer_list<const char*> arguments) {
@@ -82,6 +97,7 @@ class EntryCall : public ::testing::Test {
 
     std::string returned() const { return std::string(result.strptr, result.strlength); }
 
+    std::thread closer;
     int keys[2];
     int screen[2];
     char buffer[256];

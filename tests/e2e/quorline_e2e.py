@@ -368,6 +368,13 @@ def run_piped(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None
     """Runs the program with standard input and output pipes (no terminal).
 
     Returns (exit status, standard output bytes, results, failures)."""
+    rc, out, _, results, failures = run_piped_streams(input_bytes, calls, script, lang, env)
+    return rc, out, results, failures
+
+
+def run_piped_streams(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None):
+    """run_piped, with the standard error bytes as well:
+    (exit status, standard output, standard error, results, failures)."""
     directory = tempfile.mkdtemp(prefix="quorline-e2e-")
     try:
         program = write_program(directory, calls, script)
@@ -378,7 +385,7 @@ def run_piped(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None
                               stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, env=environment, timeout=TIMEOUT)
         results, failures = read_results(os.path.join(directory, "results"))
-        return done.returncode, done.stdout, results, failures
+        return done.returncode, done.stdout, done.stderr, results, failures
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 

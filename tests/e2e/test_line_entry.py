@@ -356,7 +356,7 @@ class Pipes(unittest.TestCase):
                 rc, out, results, _ = run_piped(b"abc\n", calls=["quorline()"], lang=lang)
                 self.assertEqual(rc, 0)
                 self.assertEqual(results, [b"abc"])
-                self.assertIn(b"abc", out)
+                self.assertEqual(out, b"@@END@@\n", "nothing of the line is written")
 
     def test_end_of_input_fails_the_call_so_a_loop_ends(self):
         script = ("signal on syntax name done\n"

@@ -1,0 +1,69 @@
+// Lines that are data: from a pipe or a file, or from a plain terminal's own line editing.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/char_class.h"
+#include "platform/console.h"
+#include "platform/terminal/char_width.h"
+#include "platform/terminal/data_text.h"
+#include "platform/terminal/output_encoder.h"
+#include "platform/terminal/shared_stdin.h"
+#include "platform/terminal/terminal_keyboard.h"
+
+namespace platform {
+
+namespace {
+
+bool plainTerminalNamed(const char* term) {
+    return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
+}  // namespace
+
+// Decided by what the keyboard reads: standard input, or what a test attached.
+InputMode inputMode() {
+    if (!isatty(terminalKeyboard().fileDescriptor())) return InputMode::data;
+    return plainTerminalNamed(std::getenv("TERM")) ? InputMode::plainTerminal : InputMode::keys;
+}
+
+std::string readDataLine() {
+    std::string line;
+    if (!readStreamLine(line)) throw InputEnded();
+    // One for the process, as the locale of its environment is.
+    static Codeset codeset = codesetFromEnvironment();
+    static DataTranscoder transcoder(codeset);
+    std::string sjis;
+    sjis.reserve(line.size());
+    transcoder.convert(line, sjis);
+    return sjis;
+}
+
+void writePlainText(const char* text) {
+    const OutputEncoder encoder(codesetFromEnvironment(), ambiguousWidthFromEnvironment());
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t at = 0; p[at] != 0;) {
+        const int length = isSjisLeadByte(p[at]) && p[at + 1] != 0 ? 2 : 1;
+        encoder.characterOrControl(p + at, length, out);
+        at += static_cast<std::size_t>(length);
+    }
+    writeAll(STDOUT_FILENO, out);
+}
+
+}  // namespace platform

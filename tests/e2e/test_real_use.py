@@ -1,0 +1,77 @@
+"""Ordinary situations of a Linux program: standard input shared with REXX's own readers,
+input from a pipe as data, output redirected, plain terminals, pastes, signal keys."""
+
+import unittest
+
+from quorline_e2e import SessionTest, run_piped, run_piped_streams
+
+# quorline and REXX's pull take turns on one standard input.
+TAKE_TURNS = """signal on syntax name failed
+call record quorline('> ')
+parse pull y
+call record y
+call record quorline('> ')
+parse pull z
+call record z
+exit 0
+failed:
+    call record_failure rc
+    exit 3
+"""
+
+READ_ALL = """signal on syntax name done
+do forever
+    call record quorline('> ')
+end
+done:
+    call record_failure rc
+    exit 0
+"""
+
+UNMOUNT_WARNING = "をアンマウントできませんでした".encode()
+
+
+class PipedInput(unittest.TestCase):
+    def test_quorline_and_pull_each_get_the_next_line(self):
+        for first in ("quorline", "pull"):
+            with self.subTest(first=first):
+                script = TAKE_TURNS
+                if first == "pull":
+                    script = "parse pull w\ncall record w\n" + script
+                rc, _, results, _ = run_piped(b"abc\ndef\nghi\njkl\nmno\n", script=script)
+                self.assertEqual(rc, 0)
+                expected = [b"abc", b"def", b"ghi", b"jkl", b"mno"]
+                self.assertEqual(results, expected[:len(results)])
+                self.assertEqual(len(results), 5 if first == "pull" else 4)
+
+    def test_lines_are_data_kept_as_they_are(self):
+        # line as sent, then as returned (Shift_JIS)
+        cases = [
+            (b"cat RE\tx", b"cat RE\tx"),            # a Tab completes nothing
+            (b"\x1bX", b"\x1bX"),                    # Esc cancels nothing
+            (b"a\x1b[Db", b"a\x1b[Db"),              # no key sequences
+            (b"ctl\x01\x08\x7f", b"ctl\x01\x08\x7f"),
+            (b"crlf\r", b"crlf"),                    # CR LF ends a line as LF does
+            ("あ€😀z".encode(), b"\x82\xa0\x81\xac\x81\xacz"),  # no Shift_JIS form: geta
+            (b"bad\xff\xc3", b"bad\xff\xc3"),       # invalid UTF-8 bytes stay
+        ]
+        data = b"".join(sent + b"\n" for sent, _ in cases) + b"last without end"
+        rc, out, results, failures = run_piped(data, script=READ_ALL)
+        self.assertEqual(rc, 0)
+        self.assertEqual(results, [want for _, want in cases] + [b"last without end", None])
+        self.assertEqual(failures, [40], "the call after the last line ends the input")
+        self.assertEqual(out, b"", "no prompt, no echo")
+
+    def test_long_piped_line_leaves_the_conversion_library_connected(self):
+        # The library closes its server connection after 500 keys in its direct mode;
+        # data never reaches it.
+        line = b"0" * 500
+        rc, _, err, results, _ = run_piped_streams(line + b"\n" + line + b"\n",
+                                                   calls=["quorline('> ')"] * 2)
+        self.assertEqual(rc, 0)
+        self.assertEqual(results, [line, line])
+        self.assertNotIn(UNMOUNT_WARNING, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
