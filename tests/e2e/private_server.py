@@ -48,9 +48,16 @@ def _answers(name):
 
 def _claim_number():
     """A server number and the open lock file that holds it."""
-    os.makedirs(LOCK_DIR, mode=0o1777, exist_ok=True)
+    try:
+        os.mkdir(LOCK_DIR)
+        os.chmod(LOCK_DIR, 0o1777)  # shared by every user's tests, as /tmp is
+    except FileExistsError:
+        pass
     for number in NUMBERS:
-        lock = open(os.path.join(LOCK_DIR, f"{number}.lock"), "w")
+        try:
+            lock = open(os.path.join(LOCK_DIR, f"{number}.lock"), "w")
+        except PermissionError:
+            continue  # another user's number
         try:
             fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
             return number, lock
