@@ -66,6 +66,10 @@ bool isNamed(const char* name, int length, const char* wanted, int wantedLength)
 
 }  // namespace
 
+int directoryPartLength(const char* pattern) {
+    return shapeOf(pattern).prefixLength;
+}
+
 NameList::~NameList() {
     discardItems();
 }

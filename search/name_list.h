@@ -11,6 +11,10 @@ struct NameItem {
     const char* text() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
+// Bytes of a pattern's directory part, up to and including its last separator: the part
+// every item's text begins with.
+int directoryPartLength(const char* pattern);
+
 // The entries that match a wildcard pattern, in the order the file system gave them.
 // count > 0 exactly when items is non-null; items[count] is null. When a block for an
 // entry cannot be had the list is empty: it holds every match or none.
