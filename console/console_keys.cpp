@@ -22,6 +22,7 @@ void TtyCannaInputR::bindConsoleKeys() {
         {31, &LineInput::undoEdit},                       // Ctrl-_
         {24, &LineInput::ctrlXPrefix},                    // Ctrl-X, then Ctrl-U: undo
         {12, bindingOf(&TtyCannaInput0::redrawScreen)},   // Ctrl-L
+        {9, bindingOf(&TtyCannaInput0::completeOrList)},  // Tab
     };
     bindExtraKeys(*this, consoleKeys, static_cast<int>(std::size(consoleKeys)));
 }

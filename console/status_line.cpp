@@ -60,6 +60,10 @@ void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
 
 void TtyCannaInput0::statusClear() {
     if (statusWidth <= 0) return;
-    putRowSequence("\33[s\33[%dH\33[K\33[u", statusRow);
+    eraseStatusRow();
     statusWidth = 0;
+}
+
+void TtyCannaInput0::eraseStatusRow() {
+    putRowSequence("\33[s\33[%dH\33[K\33[u", statusRow);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "conversion/canna_input.h"
 
@@ -23,11 +25,17 @@ class TtyCannaInput0 : public CannaInput {
     void setPrompt(const char* text);
     // Clears the screen, then draws prompt, line and status line again from the top.
     CommandResult redrawScreen(KeyCode key);
+    // Tab: completes; when it cannot, rings the bell, and on the second Tab in a row
+    // lists the matches below the line instead.
+    CommandResult completeOrList(KeyCode key);
 
   private:
     static constexpr int statusBufferSize = 512;  // formatted text and its zero
 
     void showStatus();
+    void eraseStatusRow();
+    void listMatches(std::vector<std::string>& names);
+    bool confirmListing(std::size_t count);
 
     // The Shift_JIS text last shown on the status line (statusWidth bytes), kept so a
     // resize can show it again.
@@ -58,3 +66,6 @@ class TtyCannaInputR : public TtyCannaInput0 {
 
 // Flushes standard output, then reads one key press.
 KeyCode readKey();
+
+// The terminal's bell, for a key that cannot act; QUORLINE_BELL=none keeps it quiet.
+void ringBell();

@@ -37,6 +37,17 @@ int sharedLength(const char* prefix, int length, const char* text) {
     return i;
 }
 
+// The matching names as a listing shows them: the name after the directory part the
+// word gave every item, a directory marked with a slash.
+void listedNames(const NameList& names, uint32_t mask, int directoryPart,
+                 std::vector<std::string>& out) {
+    out.clear();
+    for (int i = nextMatch(names, 0, mask); i < names.count; i = nextMatch(names, i + 1, mask)) {
+        out.emplace_back(names.items[i]->text() + directoryPart);
+        if (names.items[i]->attributes & FILE_DIRECTORY) out.back() += '/';
+    }
+}
+
 // A heap copy of a text; null when the heap has no room.
 HeapText heapCopy(const char* text) {
     const std::size_t size = std::strlen(text) + 1;
@@ -62,51 +73,60 @@ void LineInput::wordBeforeCursor(int* start, int* length, char** copy) {
 }
 
 void LineInput::completeWithMask(uint32_t mask) {
+    completeWord(mask, nullptr);
+}
+
+CompletionOutcome LineInput::completeWord(uint32_t mask, std::vector<std::string>* matches) {
     int start = 0, n = 0;
     char* word = nullptr;
     wordBeforeCursor(&start, &n, &word);
     HeapText pattern(word);
-    if (!pattern) return;
+    if (!pattern) return CompletionOutcome::noMatch;
     char* longer = static_cast<char*>(heapResize(pattern.get(), n + 2));
-    if (!longer) return;
+    if (!longer) return CompletionOutcome::noMatch;
     pattern.release();
     pattern.reset(longer);
     longer[n] = '*';
     longer[n + 1] = '\0';
 
     const NameList names(pattern.get());
+    const int directoryPart = directoryPartLength(pattern.get());
     pattern.reset();
     const int firstMatch = nextMatch(names, 0, mask);
-    if (firstMatch >= names.count) return;
+    if (firstMatch >= names.count) return CompletionOutcome::noMatch;
     HeapText prefix = heapCopy(names.items[firstMatch]->text());
-    if (!prefix) return;
+    if (!prefix) return CompletionOutcome::noMatch;
     int common = static_cast<int>(std::strlen(prefix.get()));
-    int matches = 1;
+    int count = 1;
     for (int i = nextMatch(names, firstMatch + 1, mask); i < names.count;
          i = nextMatch(names, i + 1, mask)) {
-        ++matches;
+        ++count;
         common = sharedLength(prefix.get(), common, names.items[i]->text());
     }
+    if (matches) listedNames(names, mask, directoryPart, *matches);
     prefix.get()[common] = '\0';
-    if (common < n) return;
+    if (common < n) return CompletionOutcome::unchanged;
 
+    const bool addsSlash = count == 1 && (names.items[firstMatch]->attributes & FILE_DIRECTORY);
+    const bool sameWord = common == n && std::memcmp(buf + start, prefix.get(), n) == 0;
     try {
         replaceRange(start, n, prefix.get(), common);
     } catch (const MallocError&) {
-        return;  // the line could not grow and is as it was
+        return CompletionOutcome::unchanged;  // the line could not grow and is as it was
     }
     backspace(pos - start);
     for (int i = start; i < start + common; ++i) putchr(static_cast<unsigned char>(buf[i]));
     pos = start + common;
-    if (matches == 1 && (names.items[firstMatch]->attributes & FILE_DIRECTORY)) {
+    if (addsSlash) {
         try {
             insertChar(slashKey);
-            return;
+            return CompletionOutcome::completed;
         } catch (const MallocError&) {
             // No room for the slash: the completed name stands without it.
         }
     }
     redrawTail(0);
+    return sameWord ? CompletionOutcome::unchanged : CompletionOutcome::completed;
 }
 
 CommandResult LineInput::completeFileName(KeyCode) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/byte_class.h"
 #include "common/key_code.h"
@@ -11,6 +13,8 @@
 #include "editor/undo_list.h"
 
 class LineInput;
+
+enum class CompletionOutcome { noMatch, unchanged, completed };
 
 // A key command; it may name a virtual operation, whose override is then called.
 using KeyBinding = CommandResult (LineInput::*)(KeyCode);
@@ -83,6 +87,10 @@ class LineInput : public Histories {
     // File-name completion.
     void wordBeforeCursor(int* start, int* length, char** copy);
     void completeWithMask(uint32_t mask);
+    // Completes as completeWithMask does and tells whether the line changed. With matches,
+    // also hands out the matching names as a listing shows them: without the word's
+    // directory part, a directory with a slash behind.
+    CompletionOutcome completeWord(uint32_t mask, std::vector<std::string>* matches);
     CommandResult completeFileName(KeyCode key);
     CommandResult completeDirectory(KeyCode key);
 

@@ -1,0 +1,94 @@
+// Tab beyond the default table: the matches listed below the line when Tab cannot
+// complete further twice in a row, and the bell when it cannot act.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/extra_keys.h"
+#include "console/match_columns.h"
+#include "console/tty_canna_input.h"
+#include "platform/console.h"
+#include "platform/files/collation.h"
+
+namespace {
+
+constexpr uint32_t allAttributes = 0xFFFFFFFFu;
+constexpr std::size_t listWithoutAsking = 100;
+
+enum class Answer { yes, no, neither };
+
+Answer answerOf(KeyCode key) {
+    switch (key) {
+        case 'y':
+        case 'Y':
+        case ' ':
+            return Answer::yes;
+        case 'n':
+        case 'N':
+        case 7:   // Ctrl-G
+        case 8:   // Backspace
+        case 27:  // Esc
+            return Answer::no;
+        default:
+            return Answer::neither;
+    }
+}
+
+}  // namespace
+
+void ringBell() {
+    const char* bell = std::getenv("QUORLINE_BELL");
+    if (bell != nullptr && std::strcmp(bell, "none") == 0) return;
+    platform::standardOutput().putSequence("\a");
+}
+
+CommandResult TtyCannaInput0::completeOrList(KeyCode) {
+    const bool again = previousCommand == bindingOf(&TtyCannaInput0::completeOrList);
+    std::vector<std::string> matches;
+    const CompletionOutcome outcome = completeWord(allAttributes, again ? &matches : nullptr);
+    if (outcome == CompletionOutcome::completed) return commandGoOn;
+    if (outcome == CompletionOutcome::unchanged && again)
+        listMatches(matches);
+    else
+        ringBell();
+    return commandGoOn;
+}
+
+// Below the whole line, then prompt and line again below the list, the cursor where it
+// was; the status row is kept out of the scrolling list and shown again after it.
+void TtyCannaInput0::listMatches(std::vector<std::string>& names) {
+    platform::ConsoleStream& out = platform::standardOutput();
+    const bool statusShown = statusWidth > 0;
+    if (statusShown) eraseStatusRow();
+    const int cursor = pos;
+    echoForward(len - pos);
+    out.putLineFeed();
+    if (names.size() <= listWithoutAsking || confirmListing(names.size())) {
+        platform::sortAsListed(names);
+        for (const std::string& row : listingRows(names, columns)) {
+            for (char c : row) out.putText(c & 0xFF);
+            out.putLineFeed();
+        }
+    }
+    out.writeText(prompt.c_str());
+    pos = 0;
+    echoForward(len);
+    moveCursorTo(cursor);
+    if (statusShown) showStatus();
+}
+
+bool TtyCannaInput0::confirmListing(std::size_t count) {
+    platform::ConsoleStream& out = platform::standardOutput();
+    char question[64];
+    std::snprintf(question, sizeof question, "Display all %zu possibilities? (y or n)", count);
+    out.writeText(question);
+    for (;;) {
+        // Straight from the keyboard: the conversion would take y for a reading.
+        const Answer answer = answerOf(rawGetkey());
+        if (answer != Answer::neither) {
+            out.putLineFeed();
+            return answer == Answer::yes;
+        }
+        ringBell();
+    }
+}
