@@ -25,7 +25,11 @@ class CannaInput : public LineInput {
     static void startupOnce();
     static void skipStartup();
     static void startConversion();
+    // Canna as the conversion library; false, and nothing loaded, when it cannot be had
+    // (or its server does not answer, when that is needed).
+    static bool startCanna(bool needsServer);
     static void stopConversion();
+    static void forgetLibrary();
     static int homeInitMissing();
     static int scriptDriveDefault();
 

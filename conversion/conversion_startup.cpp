@@ -1,8 +1,10 @@
 #include <cstdlib>
 
 #include "conversion/canna_input.h"
+#include "conversion/engine_choice.h"
 #include "conversion/finalization_warnings.h"
 #include "conversion/startup_services.h"
+#include "conversion/uim/uim_engine.h"
 #include "platform/console.h"
 #include "platform/loader/host_lookup.h"
 #include "platform/loader/module_loader.h"
@@ -32,17 +34,30 @@ void CannaInput::skipStartup() {
 }
 
 void CannaInput::startConversion() {
+    const EngineChoice choice = engineChoice(std::getenv("QUORLINE_ENGINE"));
+    if (choice.canna && startCanna(choice.cannaNeedsServer)) return;
+    if (choice.uimEngines.empty() || !startUimEngine(choice.uimEngines)) return;
+    ConversionState& state = conversionState();
+    state.jrKanjiString = uimKanjiString;
+    state.jrKanjiControl = uimKanjiControl;
+    state.conversionActive = 1;
+    std::atexit(stopConversion);
+    StartupServices library(state.jrKanjiControl);
+    initializeConversion(library, state.defaultInitPath);
+}
+
+bool CannaInput::startCanna(bool needsServer) {
     char host[hostNameSize];
-    if (!platform::localHostName(host, sizeof host) || !platform::hostKnown(host)) return;
+    if (!platform::localHostName(host, sizeof host) || !platform::hostKnown(host)) return false;
     // Settings the library would overflow on leave it unloaded, as if it were missing.
     StartupServices system;
-    if (!settingsFitLibrary(system)) return;
+    if (!settingsFitLibrary(system)) return false;
 
     platform::LoadedModule module("canna");
-    if (!module) return;
+    if (!module) return false;
     PFN stringEntry = module.entryPoint("jrKanjiString");
     PFN controlEntry = module.entryPoint("jrKanjiControl");
-    if (stringEntry == nullptr || controlEntry == nullptr) return;
+    if (stringEntry == nullptr || controlEntry == nullptr) return false;
     ConversionState& state = conversionState();
     state.jrKanjiString = reinterpret_cast<StringEntry>(stringEntry);
     state.jrKanjiControl = reinterpret_cast<ControlEntry>(controlEntry);
@@ -52,24 +67,35 @@ void CannaInput::startConversion() {
     std::atexit(stopConversion);
     StartupServices library(state.jrKanjiControl);
     initializeConversion(library, state.defaultInitPath);
+    if (!needsServer || state.jrKanjiControl(conversionContext, KC_QUERYCONNECTION, nullptr) == 1)
+        return true;
+    // Without its server Canna gives kana but no kanji; another engine may do better.
+    // Its warnings of the finalisation say only that.
+    char** warnings = nullptr;
+    state.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
+    forgetLibrary();
+    return false;
 }
 
 void CannaInput::stopConversion() {
     // Runs once: at process exit or when the library is unloaded, whichever is first.
     ConversionState& state = conversionState();
-    if (state.cannaModule == nullptr) return;
+    if (state.jrKanjiControl == nullptr) return;
     char** warnings = nullptr;
-    if (state.jrKanjiControl != nullptr) {
-        state.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
-        writeFinalizationWarnings(warnings);
-    }
+    state.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
+    writeFinalizationWarnings(warnings);
+    forgetLibrary();
+}
+
+void CannaInput::forgetLibrary() {
+    ConversionState& state = conversionState();
     HMODULE module = state.cannaModule;
     state.cannaModule = nullptr;
     // Nothing may call into the module once it is gone.
     state.conversionActive = 0;
     state.jrKanjiString = nullptr;
     state.jrKanjiControl = nullptr;
-    DosFreeModule(module);
+    if (module != nullptr) DosFreeModule(module);
 }
 
 int CannaInput::homeInitMissing() {

@@ -7,6 +7,12 @@ int eucUnitLength(unsigned char first) {
     return first == 0x8F ? 3 : 2;
 }
 
+int eucUnitColumns(unsigned char first) {
+    constexpr unsigned char singleShift2 = 0x8E;
+    if (first < 0x80 || first == singleShift2) return 1;
+    return 2;
+}
+
 namespace {
 
 bool wholeUnit(const char* unit, int length) {

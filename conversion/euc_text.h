@@ -10,3 +10,7 @@ int eucUnitLength(unsigned char first);
 // comes first) into dst, as many as fit in size bytes with the terminating zero, and
 // returns the bytes copied. A text never gets cut inside a character.
 int copyWholeEuc(char* dst, std::size_t size, const char* src, int length);
+
+// Screen columns of the EUC-JP unit that starts with this byte: a half-width katakana
+// takes one, like ASCII.
+int eucUnitColumns(unsigned char first);

@@ -15,6 +15,7 @@ struct ModuleFile {
 // Modules known by the name the editor asks for; the rest follow the usual pattern.
 constexpr ModuleFile knownModules[] = {
     {"canna", "libcanna.so.1"},
+    {"uim", "libuim.so.8"},
 };
 
 void reportFailure(char* failName, ULONG failLength, const char* what) {
