@@ -101,7 +101,7 @@ int UimSession::pressKey(int code, char* buffer, int size, jrKanjiStatus* status
         toggleJapanese();
     } else if (!japaneseOn()) {
         // Direct input: every key comes back as itself, as from the library.
-        committed.push_back(static_cast<char>(code));
+        passedKey = code;
     } else if (!(listShown && chooseFromList(code))) {
         sendToEngine(code);
     }
@@ -165,7 +165,7 @@ void UimSession::sendToEngine(int code) {
     // committed a reading only commits it, as it does with Canna, and does not also
     // accept the line (SKK hands it on).
     if (handled || (code == enterCode && wasComposing && !committed.empty())) return;
-    committed.push_back(static_cast<char>(code));
+    passedKey = code;
 }
 
 bool UimSession::composing() const {
@@ -176,9 +176,18 @@ bool UimSession::composing() const {
 }
 
 int UimSession::finish(char* buffer, int size, jrKanjiStatus* status) {
-    const int count =
-        size > 0 ? copyWholeEuc(buffer, size, committed.c_str(), static_cast<int>(committed.size()))
-                 : 0;
+    int count = 0;
+    const int room = size - (passedKey >= 0 ? 1 : 0);
+    // copyWholeEuc wants room for a terminating zero, which the buffer need not have.
+    if (room > 0) {
+        std::string whole(room + 1, '\0');
+        count = copyWholeEuc(whole.data(), whole.size(), committed.c_str(),
+                             static_cast<int>(committed.size()));
+        std::memcpy(buffer, whole.data(), count);
+    }
+    // The key comes back behind the text, byte for byte: it may be a library code.
+    if (passedKey >= 0 && size > 0) buffer[count++] = static_cast<char>(passedKey);
+    passedKey = -1;
     fillStatus(status);
     return count;
 }

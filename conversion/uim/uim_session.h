@@ -67,6 +67,7 @@ class UimSession {
 
     std::vector<Segment> preedit;
     std::string committed;  // by the engine during the current key
+    int passedKey = -1;     // the key the engine left alone, handed back behind it
     std::string properties;
 
     bool listActive = false;  // the engine has a candidate list open

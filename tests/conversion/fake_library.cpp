@@ -87,6 +87,8 @@ int FakeLibrary::onControl(int, int request, char* argument) {
         for (std::string& text : texts) self.warningList.push_back(text.data());
         self.warningList.push_back(nullptr);
         *reinterpret_cast<char***>(argument) = texts.empty() ? nullptr : self.warningList.data();
+    } else if (request == KC_QUERYCONNECTION) {
+        return self.connected;
     } else if (request == KC_KAKUTEI) {
         auto* request10 = reinterpret_cast<jrKanjiStatusWithValue*>(argument);
         request10->val = self.respond(self.kakutei, reinterpret_cast<char*>(request10->buffer),

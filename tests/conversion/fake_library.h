@@ -37,6 +37,7 @@ class FakeLibrary {
     FakeResponse kakutei;  // what request 10 commits
     std::vector<std::string> finalizeWarnings;
     std::vector<std::string> initializeWarnings;
+    int connected = 1;  // what the connection query answers
 
     std::vector<int> codes;                             // every code handed to jrKanjiString
     std::vector<std::pair<int, std::string>> requests;  // request, text of request 19

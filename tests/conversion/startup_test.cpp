@@ -181,6 +181,7 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     while (longWarning.size() < 400) longWarning += "\xA4\xA2";
     library.finalizeWarnings = {"\xBC\xAD\xBD\xF1", longWarning};  // 辞書
     setenv("KANSET", ",/etc/fake.canna", 1);
+    setenv("QUORLINE_ENGINE", "canna", 1);
     freshConversionState();
     conversionState().startupPending = 1;
 
@@ -190,6 +191,7 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
         RecordingCanna second;
     }
     unsetenv("KANSET");
+    unsetenv("QUORLINE_ENGINE");
     EXPECT_EQ(conversionState().startupPending, 0);
     EXPECT_EQ(conversionState().conversionActive, 1);
     EXPECT_NE(conversionState().cannaModule, nullptr);

@@ -1,0 +1,350 @@
+#include "conversion/uim/uim_engine.h"
+
+#include <gtest/gtest.h>
+#include <uim/uim.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "conversion/engine_choice.h"
+#include "conversion/uim/uim_keys.h"
+#include "fake_library.h"
+#include "fake_uim.h"
+#include "recording_canna.h"
+
+namespace {
+
+using Keys = std::vector<KeyCode>;
+
+// EUC-JP texts the fake engine shows, and the Shift_JIS keys they become.
+const std::string ni = "\xA4\xCB", nihongo = "\xA4\xCB\xA4\xDB\xA4\xF3\xA4\xB4";
+const std::string kanji = "\xC6\xFC\xCB\xDC\xB8\xEC";  // 日本語
+constexpr KeyCode sjisNi = 0x93FA, sjisHon = 0x967B, sjisGo = 0x8CEA;
+const std::string hiraganaMode = "[ \xA4\xA2 ]", convertingMode = "[\xB4\xC1\xBB\xFA]",
+                  listMode = "[\xB0\xEC\xCD\xF7]";
+constexpr int reading = UPreeditAttr_UnderLine, cursorMark = UPreeditAttr_Cursor,
+              focused = UPreeditAttr_Reverse | UPreeditAttr_UnderLine;
+
+// The key loop over the adapter, the adapter over the fake libuim.
+class UimEngine : public testing::Test {
+  protected:
+    void SetUp() override {
+        resetFakeUim();
+        fakeUim().properties =
+            "branch\tmode\t\xA4\xA2\thiragana\n"
+            "leaf\tja_direct\t-\tdirect\tDirect input\taction_direct\t\n"
+            "leaf\tja_hiragana\t\xA4\xA2\thiragana\tHiragana\taction_h\t*\n";
+        ASSERT_TRUE(startUimEngine({"anthy"}));
+        CannaInput::conversionActive = 1;
+        CannaInput::jrKanjiString = uimKanjiString;
+        CannaInput::jrKanjiControl = uimKanjiControl;
+        CannaInput::pendingIndex = 0;
+        CannaInput::modeString = nullptr;
+    }
+
+    void TearDown() override {
+        stopUimEngine();
+        CannaInput::conversionActive = 0;
+        CannaInput::jrKanjiString = nullptr;
+        CannaInput::jrKanjiControl = nullptr;
+    }
+
+    // The engine as the script of a test: for each uim key, what it does.
+    void engineDoes(std::function<int(int key, int modifiers)> script) {
+        fakeUim().onKey = std::move(script);
+    }
+
+    Keys take(int count) {
+        Keys keys;
+        for (int i = 0; i < count; ++i) keys.push_back(editor.getkey());
+        return keys;
+    }
+
+    std::string lastStatus() const { return editor.status.empty() ? "" : editor.status.back(); }
+
+    // The status lines shown, each once where the same one was shown again.
+    std::vector<std::string> statusChanges() const {
+        std::vector<std::string> changes;
+        for (const std::string& line : editor.status) {
+            if (changes.empty() || changes.back() != line) changes.push_back(line);
+        }
+        return changes;
+    }
+
+    // The last guide line shown behind the mode of the list.
+    std::string guideLine() const {
+        for (auto line = editor.status.rbegin(); line != editor.status.rend(); ++line) {
+            if (line->size() > listMode.size() && line->compare(0, listMode.size(), listMode) == 0)
+                return line->substr(listMode.size());
+        }
+        return "";
+    }
+
+    StartupSkipped skipped;
+    RecordingCanna editor;
+};
+
+TEST_F(UimEngine, ReadingConvertsAndCommitsLikeTheLibrary) {
+    engineDoes([](int key, int) {
+        FakeUim& uim = fakeUim();
+        if (key == 'n') uim.showPreedit({{reading, "n"}, {cursorMark, ""}});
+        if (key == 'i') uim.showPreedit({{reading, ni}, {cursorMark, ""}});
+        if (key == ' ') uim.showPreedit({{focused, kanji}});
+        if (key == UKey_Return) {
+            uim.commit(kanji.c_str());
+            uim.showPreedit({});
+        }
+        return 0;
+    });
+    editor.keys = {15, 'n', 'i', ' ', 13};
+    EXPECT_EQ(take(3), (Keys{sjisNi, sjisHon, sjisGo}));
+    EXPECT_TRUE(editor.keys.empty());
+
+    // Japanese on gives the engine's label in the library's form, a segment marked
+    // reversed gives the conversion's mode, and the commit the input mode again.
+    EXPECT_EQ(statusChanges(),
+              (std::vector<std::string>{hiraganaMode, convertingMode, hiraganaMode}));
+    EXPECT_EQ(fakeUim().mode, 1);
+    EXPECT_NE(editor.output.find("|\x82\xC9|"), std::string::npos);                  // |に|
+    EXPECT_NE(editor.output.find("|\x93\xFA\x96\x7B\x8C\xEA|"), std::string::npos);  // |日本語|
+    EXPECT_EQ(editor.preedit(), 0);
+
+    // Ctrl-O with nothing composed goes back to direct input: keys come back as themselves
+    // and never reach the engine.
+    const size_t sent = fakeUim().keys.size();
+    editor.keys = {15, 'a'};
+    EXPECT_EQ(editor.getkey(), 'a');
+    EXPECT_EQ(fakeUim().mode, 0);
+    EXPECT_EQ(fakeUim().keys.size(), sent);
+}
+
+TEST_F(UimEngine, CandidateListIsTheNumberedGuideLineAndDigitsChoose) {
+    fakeUim().candidateTexts = {kanji, nihongo, "\xA5\xCB\xA5\xDB\xA5\xF3\xA5\xB4"};
+    engineDoes([](int key, int) {
+        FakeUim& uim = fakeUim();
+        if (key == 'x') uim.showPreedit({{focused, kanji}});
+        if (key == ' ') {
+            uim.openList(3, 10);
+            uim.select(1);
+            uim.showPreedit({{focused, nihongo}});
+        }
+        return 0;
+    });
+    editor.keys = {15, 'x', ' ', '3'};
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    // １日本語　２にほんご　３ニホンゴ, the second chosen.
+    EXPECT_EQ(guideLine(), "\xA3\xB1" + kanji + "\xA1\xA1\xA3\xB2" + nihongo + "\xA1\xA1\xA3\xB3" +
+                               fakeUim().candidateTexts[2] + "  2/3");
+    // The digit went to the list, not to the engine as a key.
+    EXPECT_EQ(fakeUim().candidateIndex, 2);
+    EXPECT_EQ(fakeUim().keys.back().first, ' ');
+    EXPECT_EQ(lastStatus(), convertingMode);
+}
+
+TEST_F(UimEngine, ListLongerThanTheRowPagesWithinItsWidth) {
+    // Forty candidates of eight kanji each: four to a row of 72 columns at most.
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        for (int k = 0; k < 8; ++k) text += kanji.substr(0, 2);
+        text[1] = static_cast<char>(0xA1 + i);
+        fakeUim().candidateTexts.push_back(text);
+    }
+    engineDoes([](int key, int) {
+        FakeUim& uim = fakeUim();
+        if (key == 'x') uim.showPreedit({{focused, kanji}});
+        if (key == ' ') {
+            uim.openList(40, 10);
+            uim.select(25);
+        }
+        return 0;
+    });
+    editor.keys = {15, 'x', ' ', '2'};
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    const std::string shown = guideLine();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LE(shown.size(), 72u) << "the guide line is wider than the engine was told";
+    // The page that holds the 26th candidate starts with it (pages of four, 24 before
+    // it) and numbers it 1; 2 chooses the 27th.
+    EXPECT_EQ(shown.compare(0, 2, "\xA3\xB1"), 0);
+    EXPECT_EQ(shown.compare(2, 16, fakeUim().candidateTexts[24]), 0) << shown;
+    EXPECT_NE(shown.find("  26/40"), std::string::npos);
+    EXPECT_EQ(fakeUim().candidateIndex, 25);
+}
+
+TEST_F(UimEngine, CommitWithoutAPreeditIsHandedOutOnce) {
+    // An engine that commits a key's text at once, as SKK does for kana, with no
+    // preedit before or after.
+    const std::string period = "\xA1\xA3";  // 。
+    engineDoes([&](int key, int) {
+        if (key == '.') fakeUim().commit(period.c_str());
+        return 0;
+    });
+    editor.keys = {15, '.', 'z'};
+    EXPECT_EQ(editor.getkey(), 0x8142);
+    // Taken by the engine: 'z' does nothing and '.' does not come back as well.
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    EXPECT_EQ(editor.output, "");
+    EXPECT_EQ(editor.preedit(), 0);
+}
+
+TEST_F(UimEngine, KeysTheEngineLeavesComeBackAsTheEditorsKeys) {
+    // Cursor and function keys reach the engine as its own key symbols while something is
+    // composed; those it leaves alone come back as the editor's keys.
+    engineDoes([](int key, int) {
+        if (key == 'a') fakeUim().showPreedit({{reading, "\xA4\xA2"}});
+        return key == UKey_Up || key == UKey_F1 ? 1 : 0;
+    });
+    editor.keys = {15, 'a', 328};
+    EXPECT_EQ(editor.getkey(), 328);
+    editor.keys = {'a', 315};
+    EXPECT_EQ(editor.getkey(), 315);
+    EXPECT_EQ(fakeUim().keys[1], std::make_pair(int{UKey_Up}, 0));
+    EXPECT_EQ(fakeUim().keys[3], std::make_pair(int{UKey_F1}, 0));
+}
+
+TEST_F(UimEngine, TypedDoubleByteCharacterCommitsTheReadingFirst) {
+    // An engine that keeps its reading on Enter: what is shown is committed all the same.
+    engineDoes([](int key, int) {
+        if (key == 'a') fakeUim().showPreedit({{reading, "\xA4\xA2"}, {cursorMark, ""}});
+        return 0;
+    });
+    editor.keys = {15, 'a', 0x82A2};
+    EXPECT_EQ(take(2), (Keys{0x82A0, 0x82A2}));  // あ, then the typed い
+    EXPECT_EQ(fakeUim().keys.back().first, UKey_Return);
+    EXPECT_EQ(fakeUim().resets, 1);
+}
+
+TEST(UimKeys, LibraryCodesBecomeUimKeyEvents) {
+    struct Case {
+        int code;
+        int key;
+        int modifiers;
+    };
+    const Case cases[] = {
+        {'a', 'a', 0},
+        {'N', 'N', 0},
+        {' ', ' ', 0},
+        {1, 'a', UMod_Control},
+        {7, 'g', UMod_Control},
+        {9, 'i', UMod_Control},
+        {8, UKey_Backspace, 0},
+        {13, UKey_Return, 0},
+        {27, UKey_Escape, 0},
+        {0x7F, UKey_Delete, 0},
+        {0x82, UKey_Up, 0},
+        {0x83, UKey_Left, 0},
+        {0x84, UKey_Right, 0},
+        {0x85, UKey_Down, 0},
+        {0x87, UKey_Next, 0},
+        {0x88, UKey_Prior, 0},
+        {0x89, UKey_Home, 0},
+        {0x8C, UKey_End, 0},
+        {0x99, UKey_Left, UMod_Control},
+        {0xE0, UKey_F1, 0},
+    };
+    for (const Case& c : cases) {
+        const UimKeyEvent event = uimKeyFor(c.code);
+        EXPECT_EQ(event.key, c.key) << "code " << c.code;
+        EXPECT_EQ(event.modifiers, c.modifiers) << "code " << c.code;
+    }
+}
+
+TEST(UimStart, EngineThatFailsToStartLeavesNothingRunning) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeUim&)> setUp;
+    };
+    const Case cases[] = {
+        {"uim_init fails", [](FakeUim& uim) { uim.initResult = -1; }},
+        {"no context", [](FakeUim& uim) { uim.createFails = true; }},
+        {"another engine given", [](FakeUim& uim) { uim.engineGiven = "direct"; }},
+    };
+    for (const Case& c : cases) {
+        resetFakeUim();
+        c.setUp(fakeUim());
+        EXPECT_FALSE(startUimEngine({"anthy", "anthy-utf8"})) << c.name;
+        EXPECT_FALSE(uimEngineRunning()) << c.name;
+        EXPECT_EQ(fakeUim().quits, fakeUim().inits) << c.name;
+        EXPECT_EQ(fakeUim().releases, fakeUim().contexts) << c.name;
+        // The entry points behave as direct input, and commit nothing on request.
+        char buffer[4];
+        jrKanjiStatus status;
+        EXPECT_EQ(uimKanjiString(0, 'q', buffer, sizeof buffer, &status), 1) << c.name;
+        EXPECT_EQ(buffer[0], 'q');
+        EXPECT_EQ(status.length, 0);
+    }
+    // Each name is asked for in turn.
+    EXPECT_EQ(fakeUim().enginesAsked, (std::vector<std::string>{"anthy", "anthy-utf8"}));
+}
+
+TEST(UimStart, StartUpWithAnEngineThatFailsLeavesConversionOff) {
+    resetFakeUim();
+    fakeUim().initResult = -1;
+    setenv("QUORLINE_ENGINE", "uim:anthy", 1);
+    CannaInput::startupPending = 1;
+    CannaInput::conversionActive = 0;
+    {
+        RecordingCanna editor;
+        EXPECT_EQ(CannaInput::conversionActive, 0);
+        editor.keys = {15, 'a'};
+        EXPECT_EQ(editor.getkey(), 15);
+    }
+    unsetenv("QUORLINE_ENGINE");
+}
+
+TEST(EngineChoice, SettingsName) {
+    struct Case {
+        const char* setting;
+        bool canna;
+        bool needsServer;
+        std::vector<std::string> uim;
+    };
+    const Case cases[] = {
+        {nullptr, true, true, {"anthy", "anthy-utf8"}},
+        {"", true, true, {"anthy", "anthy-utf8"}},
+        {"canna", true, false, {}},
+        {"uim:anthy", false, false, {"anthy", "anthy-utf8"}},
+        {"uim:skk", false, false, {"skk"}},
+        {"uim:mozc", false, false, {"mozc"}},
+        {"uim:", false, false, {}},
+        {"none", false, false, {}},
+        {"kanna", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        const EngineChoice choice = engineChoice(c.setting);
+        const char* name = c.setting ? c.setting : "(unset)";
+        EXPECT_EQ(choice.canna, c.canna) << name;
+        EXPECT_EQ(choice.cannaNeedsServer, c.needsServer) << name;
+        EXPECT_EQ(choice.uimEngines, c.uim) << name;
+    }
+}
+
+// The default: Canna while its server answers, and otherwise Anthy through uim.
+TEST(EngineChoice, DefaultFallsBackToUimWhenCannasServerDoesNotAnswer) {
+    char host[40];
+    if (gethostname(host, sizeof host) != 0) GTEST_SKIP();
+    for (const bool answers : {true, false}) {
+        resetFakeUim();
+        FakeLibrary library;
+        library.connected = answers ? 1 : 0;
+        unsetenv("QUORLINE_ENGINE");
+        CannaInput::startupPending = 1;
+        CannaInput::conversionActive = 0;
+        { RecordingCanna editor; }
+        if (CannaInput::conversionActive == 0) GTEST_SKIP() << "the local host does not resolve";
+        if (answers) {
+            EXPECT_NE(CannaInput::jrKanjiString, uimKanjiString);
+            EXPECT_TRUE(fakeUim().enginesAsked.empty());
+        } else {
+            EXPECT_EQ(CannaInput::jrKanjiString, uimKanjiString);
+            EXPECT_EQ(fakeUim().enginesAsked.front(), "anthy");
+            // Canna was finalised before it was left.
+            EXPECT_EQ(library.requests.back().first, KC_FINALIZE);
+        }
+        CannaInput::stopConversion();
+        EXPECT_FALSE(uimEngineRunning());
+    }
+}
+
+}  // namespace
