@@ -193,6 +193,11 @@ def write_program(directory, calls, script):
     return path
 
 
+# uim and Anthy take the home directory from the user database, not from HOME; the
+# library preloaded from here makes it the test's HOME for them too.
+PASSWD_HOME = os.environ.get("QUORLINE_PASSWD_HOME", "")
+
+
 def program_environment(lang, directory, env):
     environment = {
         "LANG": lang,
@@ -203,6 +208,8 @@ def program_environment(lang, directory, env):
         "TERM": "tmux-256color" if os.path.exists("/usr/share/terminfo/t/tmux-256color")
         else "screen",
     }
+    if PASSWD_HOME:
+        environment["LD_PRELOAD"] = PASSWD_HOME
     environment.update(env or {})
     return environment
 

@@ -1,23 +1,89 @@
-"""Japanese input in regina on a real terminal, with the real conversion server."""
+"""Japanese input in regina on a real terminal, with each real conversion engine.
 
+Every test runs over the table of engines that this machine has: Canna with its server,
+Anthy inside the process through uim, and SKK through uim where its dictionary is
+installed. What the user meets is the same with each: Ctrl-O, a reading between bars,
+Space converts, the list on the bottom row, Enter commits Shift_JIS.
+"""
+
+import glob
 import time
 import unittest
+from dataclasses import dataclass
 
 import private_server
 from quorline_e2e import CTRL_O, NIHONGO_SJIS, STATUS_ROW, SessionTest, server_running
 
+CTRL_G = b"\x07"
 
-@unittest.skipUnless(server_running(), "cannaserver is not running")
+
+@dataclass
+class Engine:
+    name: str
+    env: dict
+    nihongo: bytes  # typed for the reading にほんご, whose first candidate is 日本語
+    reading: str  # the preedit of that reading, between the bars
+    converted: str  # the preedit once Space converted it
+    lists: bool = True  # a second Space shows the candidate list
+    marks: bool = False  # the preedit starts with a marker of ambiguous width
+
+
+def uim_has(engine):
+    return bool(glob.glob("/usr/lib/*/libuim.so.8") and
+                glob.glob(f"/usr/lib/*/uim/plugin/libuim-{engine}*.so"))
+
+
+def engines():
+    table = []
+    if server_running():
+        table.append(Engine("canna", {"QUORLINE_ENGINE": "canna"}, b"nihongo",
+                            "にほんご", "日本語"))
+    # No Canna server can be reached: the engine runs in the process all the same.
+    no_server = {"CANNAHOST": "unix:99"}
+    if uim_has("anthy"):
+        table.append(Engine("uim:anthy", {"QUORLINE_ENGINE": "uim:anthy", **no_server},
+                            b"nihongo", "にほんご", "日本語"))
+    # SKK converts from an upper-case letter on; its markers lead the preedit (the
+    # terminal draws them one column wide, the editor gives them two). SKK's dictionary
+    # has one candidate for にほんご, so there is no list to show.
+    if uim_has("skk") and glob.glob("/usr/share/skk/SKK-JISYO*"):
+        table.append(Engine("uim:skk", {"QUORLINE_ENGINE": "uim:skk", **no_server},
+                            b"Nihongo", "▽ にほんご", "▼ 日本語", lists=False, marks=True))
+    return table
+
+
+ENGINES = engines()
+
+
+def cursor_after(engine, preedit):
+    """Where the cursor stands after "> |preedit|"; None (not checked) where the
+    terminal and the editor disagree on the width of the engine's markers."""
+    if engine.marks:
+        return None
+    return (4 + len(preedit.encode("shift_jis")), 0)
+
+
+def over_engines(check):
+    """The test as one run for each engine of the table."""
+    def test(self):
+        for engine in ENGINES:
+            with self.subTest(engine=engine.name):
+                check(self, engine)
+    return test
+
+
+@unittest.skipUnless(ENGINES, "no conversion engine on this machine")
 class Conversion(SessionTest):
 
-    def test_reading_converts_and_commits_as_shift_jis(self):
-        s = self.session()
+    @over_engines
+    def test_reading_converts_and_commits_as_shift_jis(self, e):
+        s = self.session(env=e.env)
         s.wait_for(">")
         s.japanese_on()
-        s.send(b"nihongo")
-        s.wait_row(0, "> |にほんご|", cursor=(12, 0))
+        s.send(e.nihongo)
+        s.wait_row(0, f"> |{e.reading}|", cursor=cursor_after(e, e.reading))
         s.send(b" ")
-        s.wait_row(0, "> |日本語|", cursor=(10, 0))
+        s.wait_row(0, f"> |{e.converted}|", cursor=cursor_after(e, e.converted))
         s.send(b"\r")
         s.wait_row(0, "> 日本語", cursor=(8, 0))
         s.send(b"\r")
@@ -25,8 +91,104 @@ class Conversion(SessionTest):
         s.send(b"\r")
         self.assertEqual(s.wait_exit(), 0)
 
+    @over_engines
+    def test_same_bytes_whatever_the_terminal_codeset(self, e):
+        for lang in ("ja_JP.eucJP", "ja_JP.SJIS"):
+            with self.subTest(lang=lang):
+                s = self.session(lang=lang, env=e.env)
+                s.wait_for(">")
+                s.send(CTRL_O + e.nihongo + b" \r\r")
+                self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
+
+    @over_engines
+    def test_erased_preedit_gives_back_the_text_under_it(self, e):
+        s = self.session(calls=["quorline('> ', 'abcdef')"], env=e.env)
+        s.wait_row(0, "> abcdef", cursor=(8, 0))
+        s.send_keys("Left", "Left", "Left")
+        s.wait_row(0, "> abcdef", cursor=(5, 0))
+        s.japanese_on()
+        s.send(b"n")
+        s.wait_row(0, "> abc|n|", cursor=(8, 0))
+        s.send_keys("BSpace")
+        s.wait_row(0, "> abcdef", cursor=(5, 0))
+        s.send(CTRL_O + b"X\r")
+        self.assertEqual(s.wait_results(1), [b"abcXdef"])
+
+    @over_engines
+    def test_mode_and_candidate_list_on_the_bottom_row(self, e):
+        if not e.lists:
+            self.skipTest(f"{e.name} shows no list for this reading")
+        s = self.session(env=e.env)
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(e.nihongo + b" ")
+        s.wait_row(0, f"> |{e.converted}|")
+        s.wait_row(STATUS_ROW, "[漢字]")
+        s.send(b" ")
+        s.wait_until(lambda s: "にほんご" in s.row(STATUS_ROW), what="the candidate list")
+        guide = s.row(STATUS_ROW)
+        self.assertTrue(guide.startswith("[一覧]"), guide)
+        self.assertIn("１日本語", guide)
+        # The line and its preedit stay on their own row.
+        self.assertTrue(s.row(0).startswith("> |"), s.row(0))
+        self.assertEqual(s.cursor()[1], 0)
+        # A digit chooses from the list and closes it; Enter commits the choice.
+        s.send(b"1")
+        s.wait_row(0, "> |日本語|")
+        s.wait_row(STATUS_ROW, "[漢字]")
+        s.send(b"\r\r")
+        self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
+
+    @over_engines
+    def test_reading_cancelled_leaves_the_line_as_it_was(self, e):
+        s = self.session(calls=["quorline('> ', 'ab')"], env=e.env)
+        s.wait_row(0, "> ab", cursor=(4, 0))
+        s.japanese_on()
+        s.send(e.nihongo)
+        s.wait_row(0, f"> ab|{e.reading}|")
+        # Ctrl-G backs out one step: here the whole reading.
+        s.send(CTRL_G)
+        s.wait_row(0, "> ab", cursor=(4, 0))
+        s.send(CTRL_O + b"c\r")
+        self.assertEqual(s.wait_results(1), [b"abc"])
+
+    @over_engines
+    def test_conversion_goes_on_in_the_next_call(self, e):
+        s = self.session(calls=["quorline('> ')", "quorline('> ')"], env=e.env)
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(e.nihongo + b" \r\r")
+        self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
+        # Japanese input is still on in the second call: the mode shows again.
+        s.wait_row(STATUS_ROW, "[ あ ]")
+        s.send(e.nihongo)
+        s.wait_row(1, f"> |{e.reading}|")
+        s.send(b" \r\r")
+        self.assertEqual(s.wait_results(2), [NIHONGO_SJIS, NIHONGO_SJIS])
+
+    @over_engines
+    def test_typed_text_around_a_conversion_stays_in_the_line(self, e):
+        s = self.session(env=e.env)
+        s.wait_for(">")
+        s.send(b"ab")
+        s.japanese_on()
+        s.send(e.nihongo)
+        s.send(b" ")
+        s.wait_row(0, f"> ab|{e.converted}|")
+        s.send(b"\r")
+        s.wait_row(0, "> ab日本語")
+        s.send(CTRL_O + b"cd")
+        s.wait_row(0, "> ab日本語cd", cursor=(12, 0))
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"ab" + NIHONGO_SJIS + b"cd"])
+
+
+@unittest.skipUnless(server_running(), "cannaserver is not running")
+class CannaServer(SessionTest):
+    """What Canna alone does: it keeps a reading through Esc, and it has a server to lose."""
+
     def test_reading_kept_through_esc_and_ctrl_c_stays_shown(self):
-        s = self.session()
+        s = self.session(env={"QUORLINE_ENGINE": "canna"})
         s.wait_for(">")
         s.japanese_on()
         s.send(b"nihongo")
@@ -44,61 +206,10 @@ class Conversion(SessionTest):
         s.send(b"\r")
         self.assertEqual(s.wait_results(1), ["にほんごああ".encode("cp932")])
 
-    def test_same_bytes_whatever_the_terminal_codeset(self):
-        for lang in ("ja_JP.eucJP", "ja_JP.SJIS"):
-            with self.subTest(lang=lang):
-                s = self.session(lang=lang)
-                s.wait_for(">")
-                s.send(CTRL_O + b"nihongo \r\r")
-                self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
-
-    def test_erased_preedit_gives_back_the_text_under_it(self):
-        s = self.session(calls=["quorline('> ', 'abcdef')"])
-        s.wait_row(0, "> abcdef", cursor=(8, 0))
-        s.send_keys("Left", "Left", "Left")
-        s.wait_row(0, "> abcdef", cursor=(5, 0))
-        s.japanese_on()
-        s.send(b"ni")
-        s.wait_row(0, "> abc|に|", cursor=(9, 0))
-        s.send_keys("BSpace")
-        s.wait_row(0, "> abcdef", cursor=(5, 0))
-        s.send(CTRL_O + b"X\r")
-        self.assertEqual(s.wait_results(1), [b"abcXdef"])
-
-    def test_mode_and_candidate_list_on_the_bottom_row(self):
-        s = self.session()
-        s.wait_for(">")
-        s.japanese_on()
-        s.send(b"nihongo ")
-        s.wait_row(0, "> |日本語|")
-        s.send(b" ")
-        s.wait_until(lambda s: "にほんご" in s.row(STATUS_ROW), what="the candidate list")
-        guide = s.row(STATUS_ROW)
-        self.assertIn("日本語", guide)
-        self.assertTrue(guide.startswith("["), guide)
-        # The line and its preedit stay on their own row.
-        self.assertTrue(s.row(0).startswith("> |"), s.row(0))
-        self.assertEqual(s.cursor()[1], 0)
-
-    def test_typed_text_around_a_conversion_stays_in_the_line(self):
-        s = self.session()
-        s.wait_for(">")
-        s.send(b"ab")
-        s.japanese_on()
-        s.send(b"nihongo")
-        s.send(b" ")
-        s.wait_row(0, "> ab|日本語|")
-        s.send(b"\r")
-        s.wait_row(0, "> ab日本語")
-        s.send(CTRL_O + b"cd")
-        s.wait_row(0, "> ab日本語cd", cursor=(12, 0))
-        s.send(b"\r")
-        self.assertEqual(s.wait_results(1), [b"ab" + NIHONGO_SJIS + b"cd"])
-
     def test_server_stopped_in_the_middle_of_a_line(self):
         server = private_server.PrivateServer()
         self.addCleanup(server.close)
-        s = self.session(env=server.env)
+        s = self.session(env={"QUORLINE_ENGINE": "canna", **server.env})
         s.wait_for(">")
         s.send(b"ab")
         s.japanese_on()
@@ -117,6 +228,26 @@ class Conversion(SessionTest):
         self.assertEqual(s.wait_results(1), [b"ab\x82\xa9\x82\xc8cd"])
         s.send(b"\r")
         self.assertEqual(s.wait_exit(), 0)
+
+
+@unittest.skipUnless(uim_has("anthy"), "Anthy through uim is not installed")
+class DefaultEngine(SessionTest):
+
+    def test_anthy_in_the_process_when_no_canna_server_answers(self):
+        s = self.session(env={"CANNAHOST": "unix:99"})
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(b"nihongo ")
+        s.wait_row(0, "> |日本語|")
+        s.send(b"\r\r")
+        self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
+
+    def test_none_leaves_the_keys_alone(self):
+        s = self.session(env={"QUORLINE_ENGINE": "none"})
+        s.wait_for(">")
+        s.send(b"ab" + CTRL_O + b"ni\r")
+        self.assertEqual(s.wait_results(1), [b"abni"])
+        self.assertEqual(s.row(STATUS_ROW), "")
 
 
 if __name__ == "__main__":
