@@ -1,11 +1,13 @@
 #!/bin/bash
 # Installs what building, running, testing and packaging need, when it is missing, and
-# starts the conversion server. Safe to run again.
+# starts the conversion server. uim with Anthy and SKK are the engines that need no
+# server. Safe to run again.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev googletest libgtest-dev
           libvterm-dev regina-rexx libregina3-dev libcanna1g libcanna1g-dev canna canna-utils
-          tmux python3-pexpect python3-pyte locales valgrind dpkg-dev lintian)
+          tmux python3-pexpect python3-pyte locales valgrind dpkg-dev lintian
+          libuim-dev uim anthy uim-anthy uim-skk skkdic)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
