@@ -219,10 +219,12 @@ TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
     if (!hostResolves()) GTEST_SKIP() << "the local host name does not resolve";
     FakeLibrary library;
     setenv("KANSET", kansetNaming(",", 208).c_str(), 1);
+    setenv("QUORLINE_ENGINE", "canna", 1);  // by default Anthy would take Canna's place
     freshConversionState();
     conversionState().startupPending = 1;
     { RecordingCanna editor; }
     unsetenv("KANSET");
+    unsetenv("QUORLINE_ENGINE");
     EXPECT_EQ(conversionState().startupPending, 0);
     EXPECT_EQ(conversionState().conversionActive, 0);
     EXPECT_EQ(conversionState().cannaModule, nullptr);

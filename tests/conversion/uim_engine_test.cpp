@@ -36,18 +36,12 @@ class UimEngine : public testing::Test {
             "leaf\tja_direct\t-\tdirect\tDirect input\taction_direct\t\n"
             "leaf\tja_hiragana\t\xA4\xA2\thiragana\tHiragana\taction_h\t*\n";
         ASSERT_TRUE(startUimEngine({"anthy"}));
-        CannaInput::conversionActive = 1;
-        CannaInput::jrKanjiString = uimKanjiString;
-        CannaInput::jrKanjiControl = uimKanjiControl;
-        CannaInput::pendingIndex = 0;
-        CannaInput::modeString = nullptr;
+        freshConversionState(uimKanjiString, uimKanjiControl);
     }
 
     void TearDown() override {
         stopUimEngine();
-        CannaInput::conversionActive = 0;
-        CannaInput::jrKanjiString = nullptr;
-        CannaInput::jrKanjiControl = nullptr;
+        freshConversionState();
     }
 
     // The engine as the script of a test: for each uim key, what it does.
@@ -282,11 +276,11 @@ TEST(UimStart, StartUpWithAnEngineThatFailsLeavesConversionOff) {
     resetFakeUim();
     fakeUim().initResult = -1;
     setenv("QUORLINE_ENGINE", "uim:anthy", 1);
-    CannaInput::startupPending = 1;
-    CannaInput::conversionActive = 0;
+    freshConversionState();
+    conversionState().startupPending = 1;
     {
         RecordingCanna editor;
-        EXPECT_EQ(CannaInput::conversionActive, 0);
+        EXPECT_EQ(conversionState().conversionActive, 0);
         editor.keys = {15, 'a'};
         EXPECT_EQ(editor.getkey(), 15);
     }
@@ -329,15 +323,16 @@ TEST(EngineChoice, DefaultFallsBackToUimWhenCannasServerDoesNotAnswer) {
         FakeLibrary library;
         library.connected = answers ? 1 : 0;
         unsetenv("QUORLINE_ENGINE");
-        CannaInput::startupPending = 1;
-        CannaInput::conversionActive = 0;
+        freshConversionState();
+        conversionState().startupPending = 1;
         { RecordingCanna editor; }
-        if (CannaInput::conversionActive == 0) GTEST_SKIP() << "the local host does not resolve";
+        if (conversionState().conversionActive == 0)
+            GTEST_SKIP() << "the local host does not resolve";
         if (answers) {
-            EXPECT_NE(CannaInput::jrKanjiString, uimKanjiString);
+            EXPECT_NE(conversionState().jrKanjiString, uimKanjiString);
             EXPECT_TRUE(fakeUim().enginesAsked.empty());
         } else {
-            EXPECT_EQ(CannaInput::jrKanjiString, uimKanjiString);
+            EXPECT_EQ(conversionState().jrKanjiString, uimKanjiString);
             EXPECT_EQ(fakeUim().enginesAsked.front(), "anthy");
             // Canna was finalised before it was left.
             EXPECT_EQ(library.requests.back().first, KC_FINALIZE);

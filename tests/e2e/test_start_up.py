@@ -23,7 +23,8 @@ class SettingsTooLong(SessionTest):
     def test_editor_works_without_conversion(self):
         for name, value in self.CASES:
             with self.subTest(variable=name):
-                s = self.session(env={name: value})
+                # Canna alone: by default Anthy would take the place Canna leaves.
+                s = self.session(env={name: value, "QUORLINE_ENGINE": "canna"})
                 s.wait_for(">")
                 s.send(CTRL_O + b"nihongo \r")
                 self.assertEqual(s.wait_results(1), [b"nihongo "])
