@@ -1,5 +1,6 @@
 #include "conversion/pending_keys.h"
 
+#include "common/char_class.h"
 #include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
 #include "conversion/key_translation.h"
@@ -14,43 +15,79 @@ bool isRow64Kanji(const unsigned char* text, int at, int count) {
     return text[at] == libraryF1 && at + 1 < count && text[at + 1] >= 0xA1 && text[at + 1] <= 0xFE;
 }
 
-// Converts the EUC-JP unit at text[at] to the KeyCode of its Shift_JIS form; 0 when the
-// unit is cut by the end of the text. Sets *consumed.
-KeyCode convertUnit(const unsigned char* text, int at, int count, int* consumed) {
-    const int unit = eucUnitLength(text[at]);
-    *consumed = unit;
-    if (at + unit > count) {
-        *consumed = count - at;
-        return 0;
+constexpr unsigned char extendedMark = 0xFF;
+
+// Cuts keys out of the bytes that committed text turns into: 0xFF and a scan code, a
+// Shift_JIS lead byte and the byte after it, any other byte alone. Text that is not valid
+// EUC-JP converts to bytes whose pairs need not line up with its units, so the pairs are
+// found in the byte stream, not unit by unit; every key cut out is one the editor takes.
+class KeyCutter {
+  public:
+    KeyCutter(KeyCode* queue, int size) : queue(queue), size(size) {}
+
+    void put(unsigned char byte) {
+        if (held != 0) {
+            add(held == extendedMark ? extendedKey(byte) : held * 256 + byte);
+            held = 0;
+        } else if (byte == extendedMark || isSjisLeadByte(byte)) {
+            held = byte;
+        } else {
+            add(byte);
+        }
     }
+    void putExtended(int scanCode) {
+        put(extendedMark);
+        put(static_cast<unsigned char>(scanCode));
+    }
+    // Ends the queue; a byte still waiting for its partner is dropped.
+    int finish() {
+        queue[end] = 0;
+        return end;
+    }
+
+  private:
+    void add(KeyCode key) {
+        if (end + 2 <= size) queue[end++] = key;
+    }
+
+    KeyCode* queue;
+    int size;
+    int end = 0;
+    unsigned char held = 0;
+};
+
+// Converts the EUC-JP unit at text[at] to Shift_JIS and hands its bytes on; a unit cut
+// by the end of the text gives nothing. Returns the bytes consumed.
+int convertUnit(const unsigned char* text, int at, int count, KeyCutter& keys) {
+    const int unit = eucUnitLength(text[at]);
+    if (at + unit > count) return count - at;
     char source[4] = {};
     for (int i = 0; i < unit; ++i) source[i] = static_cast<char>(text[at + i]);
     unsigned char out[4] = {};
     const int length = eucToSjis(source, reinterpret_cast<char*>(out));
-    if (length <= 0) return 0;
-    return length == 1 ? out[0] : out[0] * 256 + out[1];
+    for (int i = 0; i < length; ++i) keys.put(out[i]);
+    return unit;
 }
 
 }  // namespace
 
 int fillPendingKeys(KeyCode* queue, int size, const unsigned char* text, int count) {
-    int end = 0;
+    KeyCutter keys(queue, size);
     int at = 0;
     while (at < count && text[at] != 0) {
-        int consumed = 1;
         const unsigned char byte = text[at];
         const int scanCode = isRow64Kanji(text, at, count) ? 0 : queuedScanCodeFor(byte);
-        const KeyCode key = scanCode != 0 ? extendedKey(scanCode)
-                            : byte < 0x80 ? byte
-                                          : convertUnit(text, at, count, &consumed);
-        if (key != 0) {
-            if (end + 2 > size) break;
-            queue[end++] = key;
+        if (scanCode != 0) {
+            keys.putExtended(scanCode);
+            ++at;
+        } else if (byte < 0x80) {
+            keys.put(byte);
+            ++at;
+        } else {
+            at += convertUnit(text, at, count, keys);
         }
-        at += consumed;
     }
-    queue[end] = 0;
-    return end;
+    return keys.finish();
 }
 
 int appendPendingKey(KeyCode* queue, int size, int end, KeyCode key) {

@@ -7,8 +7,10 @@
 // keys they stand for, and a typed key behind them.
 
 // Fills the queue from count bytes of committed text (EUC-JP with library key codes among
-// it) and writes the terminating zero; returns the position of the zero. A key that would
-// not fit in size entries with the zero is not written.
+// it) and writes the terminating zero; returns the position of the zero. Keys are cut from
+// the converted bytes, so text that is not valid EUC-JP still gives keys the editor takes;
+// a lead byte left without a partner at the end is dropped. A key that would not fit in
+// size entries with the zero is not written.
 int fillPendingKeys(KeyCode* queue, int size, const unsigned char* text, int count);
 
 // Appends a key at position end and a zero behind it, when they fit; returns the new

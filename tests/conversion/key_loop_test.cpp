@@ -89,6 +89,33 @@ TEST_F(KeyLoop, CommittedKanjiBecomeShiftJisKeys) {
     EXPECT_EQ(take(3), (Keys{0x8ABF, 0x8E9A, 0xB1}));
 }
 
+// Bytes that are not EUC-JP convert to whatever the arithmetic gives; keys are cut from
+// those bytes as a whole, so each is one the editor takes.
+TEST_F(KeyLoop, CommittedTextThatIsNotEucJpStillGivesWholeKeys) {
+    const struct {
+        const char* committed;
+        Keys keys;
+    } cases[] = {
+        {"\x96\xA0"
+         "A",
+         {0x7B, 0x9E41}},  // 0x96 0xA0 converts to 0x7B 0x9E
+        {"\x96\xA0\x7F", {0x7B, 0x9EFF, 0x53}},
+        {"\x8E\x81\xA4\xA2", {0x8182, 0xA0}},  // a half-width byte that is a lead byte
+        {"\x8E\xFF"
+         "A",
+         {extendedKey('A')}},
+        {"\x96\xA0", {0x7B}},  // a lead byte left without a partner is dropped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.committed);
+        library.responses = {commits(c.committed), commits("z")};
+        editor.keys = {'x', 'z'};
+        Keys expected = c.keys;
+        expected.push_back('z');
+        EXPECT_EQ(take(static_cast<int>(expected.size())), expected);
+    }
+}
+
 TEST_F(KeyLoop, EchoIsShownAsPreeditAndErasedOnCommit) {
     editor.setLine("ab", 2);
     editor.keys = {'n', 'i', 13};
