@@ -21,6 +21,9 @@ void ScreenWriter::startAt(int column) {
     saved = position;
     gaps.clear();
     pendingLead = -1;
+    extent = cellOf(position);
+    blankStart = -1;
+    shiftedLeft = 0;
     sink.restart(position);
 }
 
@@ -42,11 +45,15 @@ bool ScreenWriter::rewrap(int count, int reportedColumn) {
     }
     saved = position;
     gaps.clear();
+    extent = cellOf(position);  // what stood behind the cursor is not followed into new rows
+    blankStart = -1;
+    shiftedLeft = 0;
     return true;
 }
 
 ScreenPosition ScreenWriter::advance(int width) {
     Position& p = position;
+    const int gapsBefore = static_cast<int>(gaps.size());
     if (p.column >= columns) {
         ++p.row;
         p.column = 0;
@@ -58,6 +65,7 @@ ScreenPosition ScreenWriter::advance(int width) {
         p.column = 0;
     }
     if (p.column + width >= columns && !p.absolute) gaps.erase(p.row);
+    shiftedLeft += gapsBefore - static_cast<int>(gaps.size());
     const Position start = p;
     p.column = std::min(p.column + width, columns);
     return start;
@@ -68,11 +76,52 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
     // narrow glyph written in its place fits into the blank it left instead.
     if (width == 1 && position.column == 0 && !position.absolute && gapAt(position.row - 1))
         moveTo(Position{position.row - 1, columns - 1, false});
+    if (width == 2 && position.column == columns - 1 && !position.absolute) {
+        // The terminal leaves the column it skips as it was: blanked first, nothing of an
+        // earlier picture stays in it.
+        const Position after{position.row, columns, false};
+        if (callers)
+            sink.raw(" ", after);
+        else
+            sink.glyph(position, " ", 1, after);
+    }
     const Position at = advance(width);
+    if (!at.absolute) noteCells(at, bytes);
     if (callers)
         sink.raw(bytes, position);
     else
         sink.glyph(at, bytes, width, position);
+}
+
+void ScreenWriter::noteCells(const Position& at, std::string_view bytes) {
+    extent = std::max(extent, cellOf(position));
+    if (bytes != " ")
+        blankStart = -1;
+    else if (blankStart < 0)
+        blankStart = cellOf(at);
+}
+
+// At the end of a run of text: the backspaces that bring the cursor back, or the write-out
+// (where a stream that sends only changes may have folded those backspaces away). A run that
+// moved the layout left leaves the old layout's last cells behind it: they are blanked
+// when they are no more than the cells it moved, as after a redraw of the rest of the
+// line. Blanks that end the run where the line's cells end are no part of it.
+void ScreenWriter::endRun() {
+    const int moved = shiftedLeft;
+    shiftedLeft = 0;
+    if (position.absolute || position.row < 0) {
+        blankStart = -1;
+        return;
+    }
+    const int end = cellOf(position);
+    if (moved > 0 && end < extent && extent <= end + moved) {
+        const Position back = position;
+        while (cellOf(position) < extent) put(" ", 1, false);
+        moveTo(back);
+    }
+    if (blankStart >= 0 && cellOf(position) >= extent) extent = blankStart;
+    blankStart = -1;
+    shiftedLeft = 0;
 }
 
 void ScreenWriter::placeholder() {
@@ -118,6 +167,7 @@ void ScreenWriter::endText() {
 
 void ScreenWriter::backspaces(int count) {
     endText();
+    endRun();
     if (count <= 0) return;
     Position target = position;
     if (target.absolute) {

@@ -23,6 +23,7 @@ class ScreenWriter {
         position = other.position;
         saved = other.saved;
         gaps = other.gaps;
+        extent = other.extent;
     }
     void setColumns(int count) { columns = count < 2 ? 2 : count; }
     // The terminal is now this wide and says its cursor is in this 0-based column. When
@@ -43,6 +44,8 @@ class ScreenWriter {
     void clearScreen();
     void sequence(const char* bytes, std::size_t length);
     void callerText(const char* bytes, std::size_t length);
+    // The text written since the last backspaces ends here (see screen_writer.cpp).
+    void endRun();
 
     int row() const { return position.row; }
     int column() const { return position.column; }  // == columns: wrap pending
@@ -61,6 +64,8 @@ class ScreenWriter {
     std::size_t escapeSequence(const char* bytes, std::size_t length);  // its length
     void applyCsi(int final, const int* params, int count);
     bool gapAt(int row) const { return gaps.count(row) != 0; }
+    int cellOf(const Position& p) const { return p.row * columns + p.column; }
+    void noteCells(const Position& at, std::string_view bytes);
 
     const OutputEncoder& encoder;
     ScreenSink& sink;
@@ -71,6 +76,13 @@ class ScreenWriter {
     Position saved;
     std::set<int> gaps;  // rows whose last column a double-width character skipped
     int pendingLead = -1;
+    // Cells counted from the start of the first row, in the line's rows: where the cells
+    // written end, where the run of blanks written last begins, and how many cells the
+    // layout moved left since the last backspaces (a skipped column that text now fills),
+    // so that what the old layout drew further right can be blanked.
+    int extent = 0;
+    int blankStart = -1;
+    int shiftedLeft = 0;
 };
 
 }  // namespace platform

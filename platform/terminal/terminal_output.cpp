@@ -277,6 +277,7 @@ void TerminalOutput::translate() {
 std::string TerminalOutput::translatePending() {
     translate();
     writer->endText();
+    writer->endRun();
     if (reducing) diffSink.sync();
     midCharacter = false;
     std::string& ready = collect();

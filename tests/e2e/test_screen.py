@@ -3,7 +3,7 @@
 import time
 import unittest
 
-from quorline_e2e import SessionTest, program_for_calls
+from quorline_e2e import SessionTest, program_for_calls, server_running
 
 
 def then_say(calls, text):
@@ -30,6 +30,36 @@ class LineEnds(SessionTest):
                 self.assertEqual(s.row(1), line[78:])
                 self.assertEqual(s.row(2), "EXIT")
                 self.assertEqual(s.wait_results(1), [result])
+
+
+class RowEnds(SessionTest):
+
+    def test_wide_characters_at_the_last_column_leave_nothing_behind(self):
+        s = self.session(calls=["quorline('> ', copies('x', 77)'t')"])
+        s.wait_row(0, "> " + "x" * 77 + "t")
+        s.send_keys("Left")
+        s.send("あ")
+        s.wait_row(1, "あt")
+        self.assertEqual(s.row(0), "> " + "x" * 77)
+        s.send_keys("Home", "C-k")
+        s.wait_row(0, ">")
+        self.assertEqual(s.row(1), "")
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b""])
+
+    @unittest.skipUnless(server_running(), "cannaserver is not running")
+    def test_preedit_across_the_last_column_leaves_nothing_behind(self):
+        s = self.session(calls=["quorline('> ')"])
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(b"ka" * 38 + b"k")  # the k in the last column
+        s.wait_row(0, "> |" + "か" * 38 + "k")
+        s.send(b"a")
+        s.wait_row(1, "か|")
+        self.assertEqual(s.row(0), "> |" + "か" * 38)
+        s.send_keys("C-g")
+        s.wait_row(1, "")
+        self.assertEqual(s.row(0), ">")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <cstdint>
 #include <string>
 
 // A UTF-8 terminal emulator (libvterm) behind a pseudo-terminal's output processing: what
@@ -34,6 +35,31 @@ class PtyEmulator {
         VTermScreenCell c;
         vterm_screen_get_cell(vterm_obtain_screen(vt), VTermPos{row, column}, &c);
         return c;
+    }
+
+    // The row as UTF-8, a double-width character once; empty cells are spaces.
+    std::string rowText(int row) const {
+        std::string text;
+        for (int c = 0; c < columns; ++c) {
+            const VTermScreenCell cell = this->cell(row, c);
+            const uint32_t ch = cell.chars[0];
+            if (ch == 0) {
+                text += ' ';
+                continue;
+            }
+            if (ch < 0x80) {
+                text += static_cast<char>(ch);
+            } else if (ch < 0x800) {
+                text += static_cast<char>(0xC0 | (ch >> 6));
+                text += static_cast<char>(0x80 | (ch & 0x3F));
+            } else {
+                text += static_cast<char>(0xE0 | (ch >> 12));
+                text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (ch & 0x3F));
+            }
+            c += cell.width - 1;
+        }
+        return text;
     }
 
     const int rows, columns;
