@@ -162,16 +162,19 @@ class Typing(SessionTest):
         self.assertEqual(s.results(), [b"", b"keep thisx"])
 
     def test_ctrl_l_draws_prompt_and_line_on_a_clear_screen(self):
-        script = "do i = 1 to 3; say 'line' i; end\ncall record quorline('> ', 'abc')\n"
+        # A line longer than a row: both of its rows come back at the top.
+        script = ("do i = 1 to 3; say 'line' i; end\n"
+                  "call record quorline('> ', copies('x', 90)'abc')\n")
         s = self.session(lang=self.lang, script=script)
-        s.wait_row(3, "> abc", cursor=(5, 3))
+        s.wait_row(4, "x" * 12 + "abc", cursor=(15, 4))
         s.send(b"\x02\x0c")  # Ctrl-B, Ctrl-L
-        s.wait_row(0, "> abc", cursor=(4, 0))
-        self.assertEqual(s.screen()[1:], [""] * 24)
-        s.send(b"X\r")  # the line is followed from its new place
+        s.wait_row(1, "x" * 12 + "abc", cursor=(14, 1))
+        self.assertEqual(s.row(0), "> " + "x" * 78)
+        self.assertEqual(s.screen()[2:], [""] * 23)
+        s.send(b"\x01Y\x05\x02X\r")  # the line is followed from its new place
         self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.results(), [b"abXc"])
-        self.assertEqual(s.row(0), "> abXc")
+        self.assertEqual(s.results(), [b"Y" + b"x" * 90 + b"abXc"])
+        self.assertEqual(s.screen()[:2], ["> Y" + "x" * 77, "x" * 13 + "abXc"])
 
     def test_history_carries_over_between_calls(self):
         s = self.session(lang=self.lang, calls=["quorline('> ')"] * 5)
