@@ -2,6 +2,15 @@
 
 #include <utility>
 
+namespace {
+
+// What an entry holds: its text, the classes beside it, and its own record.
+std::size_t costOf(const LineSnapshot& entry) {
+    return 2 * entry.text.size() + sizeof(LineSnapshot);
+}
+
+}  // namespace
+
 void UndoList::clear() {
     entries.clear();
     pending = false;
@@ -19,11 +28,11 @@ void UndoList::settle(const char* text, int length) {
     if (!pending) return;
     pending = false;
     if (noted.text.compare(0, noted.text.size(), text, length) == 0) return;
-    bytes += noted.text.size();
+    bytes += costOf(noted);
     entries.push_back(std::move(noted));
     noted = LineSnapshot{};
     while (bytes > byteLimit && entries.size() > 2) {
-        bytes -= entries[1].text.size();
+        bytes -= costOf(entries[1]);
         entries.erase(entries.begin() + 1);
     }
 }
@@ -32,6 +41,6 @@ LineSnapshot UndoList::takeNewest() {
     pending = false;
     LineSnapshot newest = std::move(entries.back());
     entries.pop_back();
-    bytes -= newest.text.size();
+    bytes -= costOf(newest);
     return newest;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 // The line with its byte classes and cursor, as it stood at one moment.
 struct LineSnapshot {
@@ -29,7 +29,7 @@ class UndoList {
     // read began stays within reach.
     static constexpr std::size_t byteLimit = 4 << 20;
 
-    std::vector<LineSnapshot> entries;
+    std::deque<LineSnapshot> entries;  // the oldest but one goes cheaply
     LineSnapshot noted;
     bool pending = false;
     std::size_t bytes = 0;
