@@ -60,6 +60,10 @@ inline int sjisCharLength(const unsigned char* text, std::size_t left) {
 inline int sjisCharLength(const char* text) {
     return sjisCharLength(text, text[1] != 0 ? 2 : 1);
 }
+// A half-width katakana: one byte, one column.
+inline bool isSjisHalfWidthKatakana(int byte) {
+    return byte >= 0xA1 && byte <= 0xDF;
+}
 inline bool isWhiteSpaceByte(int byte) {
     return CharClassTable[byte] & whiteSpaceBit;
 }

@@ -1,7 +1,5 @@
 // Kills and the yank rotation. A yank itself is pasteCommand: the owner of the kill ring
 // hands its text out through pasteText.
-#include <iterator>
-
 #include "editor/line_input.h"
 
 namespace {

@@ -1,11 +1,12 @@
-// Words for the cursor: letters, digits and double-byte characters; everything else
-// separates them.
+// Words for the cursor: letters, digits and double-byte characters, and the half-width
+// katakana, which are letters too; everything else separates them.
 #include "common/byte_class.h"
 #include "common/char_class.h"
 #include "editor/line_input.h"
 
 bool LineInput::wordCharAt(int at) const {
-    return attr[at] != singleByteChar || isLetterOrDigitByte(static_cast<unsigned char>(buf[at]));
+    const auto byte = static_cast<unsigned char>(buf[at]);
+    return attr[at] != singleByteChar || isLetterOrDigitByte(byte) || isSjisHalfWidthKatakana(byte);
 }
 
 // The start of the word before the index, over any separators between.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/char_class.h"
 #include "common/key_code.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
@@ -25,7 +26,9 @@ std::string describe(KeyCode code) {
     if (code == 32) return "Space";
     if (code == 127) return "Delete character";
     if (code < 32) return std::string("Ctrl-") + static_cast<char>('@' + code);
-    return {};
+    if (code > 127 && code < extendedKeyBase && !isSjisHalfWidthKatakana(code))
+        return "byte without a character";
+    return {};  // the character itself is shown
 }
 
 void show(KeyCode code) {
@@ -36,7 +39,7 @@ void show(KeyCode code) {
     if (code >= 0x8100) {
         out.putText(code >> 8);
         out.putText(code & 0xFF);
-    } else if (code > 32 && code < 127) {
+    } else if ((code > 32 && code < 127) || isSjisHalfWidthKatakana(code)) {
         out.putText(code);
     }
     std::string name = describe(code);

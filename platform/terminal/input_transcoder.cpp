@@ -18,7 +18,7 @@ int InputTranscoder::expectedLength(unsigned char b) const {
     switch (kind) {
         case CodesetKind::shiftJis:
             if (isSjisLeadByte(b)) return 2;
-            return (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) ? 1 : 0;
+            return (b < 0x80 || isSjisHalfWidthKatakana(b)) ? 1 : 0;
         case CodesetKind::utf8:
             if (b < 0x80) return 1;
             if (b >= 0xC2 && b <= 0xDF) return 2;

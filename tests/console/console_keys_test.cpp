@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                 7},
         KeyCase{"ctrl_left_right", "foo-bar", {ctrlLeft, ctrlLeft, ctrlRight}, "foo-bar", 3},
         KeyCase{"alt_b_at_start", "abc", {home, altB}, "abc", 0},
+        KeyCase{"alt_b_half_width_katakana", "a-\xB1\xB2", {altB}, "a-\xB1\xB2", 2},
         KeyCase{"alt_f_over_separators_only", "ab--", {home, altF, altF}, "ab--", 4},
         // Kills and yanks.
         KeyCase{"ctrl_k_then_yank_at_start",

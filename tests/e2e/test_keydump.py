@@ -26,6 +26,7 @@ CASES = [
     (b"\x1bb", 304, "Alt-B"),
     (b"\x1b\x7f", 270, "Alt-Backspace"),
     ("日".encode(), 0x93FA, "日"),
+    ("ｱ".encode(), 0xB1, "ｱ"),  # half-width katakana: one byte
     (b"\x1b[99~z", 122, "z"),  # an unknown sequence gives nothing
     (b"\x03", 3, "Ctrl-C"),  # shown, then the tool ends
 ]
