@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/char_class.h"
 #include "console/tty_canna_input.h"
 #include "conversion/euc_to_sjis.h"
 #include "platform/console.h"
@@ -39,7 +40,8 @@ void TtyCannaInput0::showStatus() {
 
     platform::ConsoleStream& out = platform::standardOutput();
     putRowSequence("\33[s\33[%dH", statusRow);
-    for (int k = 0; k < statusWidth; ++k) out.putText(shownStatus[k] & 0xFF);
+    const int shown = fittingStatusWidth();
+    for (int k = 0; k < shown; ++k) out.putText(shownStatus[k] & 0xFF);
     out.putSequence("\33[K\33[u");
     out.flush();
 }
@@ -56,6 +58,20 @@ void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
     if (oldRow < rows && cursorRow > 0 && oldRow > cursorRow)
         putRowSequence("\33[s\33[%dH\33[K\33[u", oldRow);
     showStatus();
+}
+
+// Whole characters of the status text in all but the row's last column: text never wraps
+// past the bottom row (which would scroll the screen under the saved cursor), and a
+// character in the last column would leave the terminal waiting to wrap, where the erase
+// that follows takes it away again.
+int TtyCannaInput0::fittingStatusWidth() const {
+    int shown = 0;
+    while (shown < statusWidth) {
+        const int unit = sjisCharLength(shownStatus + shown, statusWidth - shown);
+        if (shown + unit > columns - 1) break;
+        shown += unit;
+    }
+    return shown;
 }
 
 void TtyCannaInput0::statusClear() {

@@ -33,6 +33,7 @@ class TtyCannaInput0 : public CannaInput {
     static constexpr int statusBufferSize = 512;  // formatted text and its zero
 
     void showStatus();
+    int fittingStatusWidth() const;
     void eraseStatusRow();
     void listMatches(std::vector<std::string>& names);
     bool confirmListing(std::size_t count);

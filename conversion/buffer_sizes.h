@@ -11,3 +11,7 @@ constexpr int echoCopySize = 256;
 constexpr int modeCopySize = 20;
 constexpr int preeditBufferSize = 512;
 constexpr int guideCopySize = 512;
+
+// The columns the library's guide line takes unless it is told otherwise (measured: Canna
+// pads its candidate lists to 70).
+constexpr int libraryGuideWidth = 70;

@@ -1,5 +1,7 @@
 #include "conversion/canna_input.h"
 
+#include "conversion/guide_width.h"
+
 CannaInput::CannaInput(int columns, int rows) : LineInput() {
     startupOnce();
     this->columns = columns;
@@ -14,4 +16,5 @@ CannaInput::~CannaInput() = default;
 void CannaInput::setScreenSize(int columns, int rows) {
     this->columns = columns;
     statusRow = rows;
+    fitGuideLine(columns);
 }

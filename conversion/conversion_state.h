@@ -30,6 +30,8 @@ struct ConversionState {
     char modeCopy[modeCopySize] = {};
     // 1 while the preedit is written: its text is EUC-JP and is converted on output.
     int eucOutput = 0;
+    // The width the library draws its guide line in (guide_width.h).
+    int guideWidth = libraryGuideWidth;
 };
 
 ConversionState& conversionState();

@@ -214,14 +214,26 @@ TEST_F(ConsoleOutput, ResizeWritesNothingWithoutStatusTextOrChange) {
 }
 
 // The buffer holds 511 bytes of text; a text cut there must not end in half a character.
+// What is shown is cut again, to whole characters in all but the row's last column, so
+// that it never wraps and scrolls the screen.
 TEST_F(ConsoleOutput, OverlongStatusTextIsCutAtCharacterBoundary) {
     std::string euc = "ab";
     for (int i = 0; i < 300; ++i) euc += "\xA4\xA2";
-    editor->statusPrintf("%s", euc.c_str());
-    EXPECT_EQ(editor->shownWidth(), 510);
-    std::string sjis;
-    for (int i = 0; i < 254; ++i) sjis += "\x82\xA0";
-    EXPECT_EQ(recording().bytes, spaces(81) + backs(81) + showAt25 + "ab" + sjis + eraseAndBack);
+    const struct {
+        int columns;
+        int characters;  // of the double-byte ones after "ab"
+    } cases[] = {{80, 38}, {60, 28}, {61, 29}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        editor->setScreenSize(c.columns, 25);
+        recording().clear();
+        editor->statusPrintf("%s", euc.c_str());
+        EXPECT_EQ(editor->shownWidth(), 510);
+        std::string sjis;
+        for (int i = 0; i < c.characters; ++i) sjis += "\x82\xA0";
+        EXPECT_EQ(recording().bytes, spaces(c.columns + 1) + backs(c.columns + 1) + showAt25 +
+                                         "ab" + sjis + eraseAndBack);
+    }
 }
 
 TEST_F(ConsoleOutput, StatusTextFillingBufferExactlyIsKept) {

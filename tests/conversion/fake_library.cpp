@@ -1,7 +1,9 @@
 #include "fake_library.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "fake_canna.h"
 
@@ -80,7 +82,12 @@ int FakeLibrary::onString(int, int code, char* buffer, int size, jrKanjiStatus* 
 
 int FakeLibrary::onControl(int, int request, char* argument) {
     FakeLibrary& self = *current;
-    self.requests.emplace_back(request, request == KC_SETINITFILENAME ? argument : "");
+    self.requests.emplace_back(request,
+                               request == KC_SETINITFILENAME ? argument
+                               : request == KC_SETWIDTH
+                                   ? std::to_string(reinterpret_cast<std::intptr_t>(argument))
+                                   : "");
+    if (request == KC_QUERYMAXMODESTR) return self.maxModeWidth;
     if (request == KC_INITIALIZE || request == KC_FINALIZE) {
         auto& texts = request == KC_INITIALIZE ? self.initializeWarnings : self.finalizeWarnings;
         self.warningList.clear();

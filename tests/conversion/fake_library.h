@@ -37,10 +37,12 @@ class FakeLibrary {
     FakeResponse kakutei;  // what request 10 commits
     std::vector<std::string> finalizeWarnings;
     std::vector<std::string> initializeWarnings;
-    int connected = 1;  // what the connection query answers
+    int maxModeWidth = 6;  // what KC_QUERYMAXMODESTR answers
+    int connected = 1;     // what the connection query answers
 
-    std::vector<int> codes;                             // every code handed to jrKanjiString
-    std::vector<std::pair<int, std::string>> requests;  // request, text of request 19
+    std::vector<int> codes;  // every code handed to jrKanjiString
+    // request, and the text of request 19 or the width of request 3
+    std::vector<std::pair<int, std::string>> requests;
 
   private:
     static int onString(int context, int code, char* buffer, int size, jrKanjiStatus* status);

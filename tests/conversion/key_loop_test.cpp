@@ -135,6 +135,26 @@ TEST_F(KeyLoop, EmptyEchoErasesThePreeditAndReadsOn) {
     EXPECT_EQ(editor.output, "|n|\b\b\b   \b\b\b");
 }
 
+// The guide line must fit the status row behind the mode, but the library's own width
+// stays where there is room for it.
+TEST_F(KeyLoop, GuideLineWidthFollowsANarrowTerminal) {
+    const struct {
+        int columns;
+        std::vector<std::pair<int, std::string>> requests;
+    } steps[] = {
+        {80, {{KC_QUERYMAXMODESTR, ""}}},
+        {60, {{KC_QUERYMAXMODESTR, ""}, {KC_SETWIDTH, "53"}}},
+        {40, {{KC_QUERYMAXMODESTR, ""}, {KC_SETWIDTH, "33"}}},
+        {40, {{KC_QUERYMAXMODESTR, ""}}},
+        {120, {{KC_QUERYMAXMODESTR, ""}, {KC_SETWIDTH, "70"}}},
+    };
+    for (const auto& step : steps) {
+        library.requests.clear();
+        editor.setScreenSize(step.columns, 25);
+        EXPECT_EQ(library.requests, step.requests) << step.columns;
+    }
+}
+
 // Esc and Ctrl-C during a reading: the library keeps the reading and says so with -1.
 TEST_F(KeyLoop, UnchangedEchoStaysOnTheScreen) {
     editor.setLine("", 0);

@@ -3,7 +3,7 @@
 import time
 import unittest
 
-from quorline_e2e import SessionTest, program_for_calls, server_running
+from quorline_e2e import CTRL_O, SessionTest, program_for_calls, server_running
 
 
 def then_say(calls, text):
@@ -60,6 +60,47 @@ class RowEnds(SessionTest):
         s.send_keys("C-g")
         s.wait_row(1, "")
         self.assertEqual(s.row(0), ">")
+
+
+def display_width(text):
+    return sum(2 if ord(c) >= 0x1100 else 1 for c in text)
+
+
+@unittest.skipUnless(server_running(), "cannaserver is not running")
+class NarrowTerminals(SessionTest):
+
+    def test_candidates_on_a_row_narrower_than_the_guide_line(self):
+        s = self.session(size=(60, 25))
+        s.wait_for(">")
+        s.send(b"ab")
+        s.japanese_on()
+        s.send(b"nihongo ")
+        s.wait_row(0, "> ab|日本語|")
+        s.send(b" ")
+        s.wait_until(lambda s: "にほんご" in s.row(24), what="the candidate list")
+        self.assertLess(display_width(s.row(24)), 60)
+        self.assertTrue(s.row(0).startswith("> ab|"), s.row(0))
+        self.assertEqual(s.screen()[1:24], [""] * 23)
+        s.send(b"\x07\x07\x07")
+        s.send(CTRL_O + b"cd")
+        s.wait_row(0, "> abcd", cursor=(6, 0))
+        self.assertEqual(s.screen()[1:24], [""] * 23)
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"abcd"])
+
+    def test_candidate_list_pages_on_a_small_terminal(self):
+        s = self.session(size=(40, 10))
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(b"kan  ")
+        s.wait_until(lambda s: "2/" in s.row(9), what="the candidate list")
+        first_page = s.row(9)
+        self.assertLess(display_width(first_page), 40)
+        s.send_keys("Right")
+        s.wait_until(lambda s: s.row(9) != first_page, what="the next candidate")
+        self.assertTrue(s.row(0).startswith("> |"), s.row(0))
+        self.assertLess(display_width(s.row(9)), 40)
+        self.assertEqual(s.screen()[1:9], [""] * 8)
 
 
 if __name__ == "__main__":
