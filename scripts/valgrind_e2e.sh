@@ -28,14 +28,16 @@ bash scripts/setup.sh
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target quorline
+cmake --build "$build" -j "$(nproc)" --target quorline quorline_passwd_home
 library_dir=$(dirname "$(find "$root/$build" -name libquorline.so -print -quit)")
+# The engines that run in the process keep their files in the test's HOME.
+passwd_home=$(find "$root/$build" -name libquorline_passwd_home.so -print -quit)
 
 logs=$(mktemp -d /tmp/quorline-memcheck-XXXXXX)
 tests_status=0
 cd tests/e2e
 QUORLINE_E2E_VALGRIND=1 QUORLINE_E2E_VALGRIND_LOGS="$logs" LD_LIBRARY_PATH="$library_dir" \
-    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest "${modules[@]}" || tests_status=1
+    QUORLINE_PASSWD_HOME="$passwd_home" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest "${modules[@]}" || tests_status=1
 
 # A program ended by its terminal going away writes its report after the test moved on.
 complete() { ! grep -L "ERROR SUMMARY" "$logs"/memcheck.*.log 2>/dev/null | grep -q .; }
