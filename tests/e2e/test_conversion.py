@@ -160,6 +160,7 @@ class Conversion(SessionTest):
         s.send(e.nihongo + b" \r\r")
         self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
         # Japanese input is still on in the second call: the mode shows again.
+        s.wait_row(1, ">")
         s.wait_row(STATUS_ROW, "[ あ ]")
         s.send(e.nihongo)
         s.wait_row(1, f"> |{e.reading}|")
