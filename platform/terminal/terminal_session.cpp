@@ -58,6 +58,16 @@ TerminalKeyboard::CursorPlace askCursorPlace(TerminalKeyboard& keyboard, Termina
     return keyboard.awaitCursorReport(keyboard.cursorReportTimeout());
 }
 
+// A cursor reported in the last column (xterm) or one past it (tmux) may be waiting to wrap
+// (output filled the row), and the next character then goes to the next row, not where
+// the report says. The line
+// starts on a fresh row, where both cases agree; returns its 1-based column.
+int startOnFreshRow(TerminalOutput& output) {
+    static const char freshRow[] = "\r\n";
+    output.writeRaw(freshRow, sizeof freshRow - 1);
+    return 1;
+}
+
 bool resizing = false;
 bool resizedAgain = false;
 
@@ -113,8 +123,9 @@ TerminalSession::TerminalSession() {
     keys.setEraseByte(erase >= 0 ? erase : 0x7F);
     keys.setCrLfFolding(!isatty(keys.fileDescriptor()));
     int column = askCursorPlace(keys, output, state->raw->active()).column;
-    state->startColumn = column > 0 ? column - 1 : 0;
     state->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
+    if (column >= state->size.columns) column = startOnFreshRow(output);
+    state->startColumn = column > 0 ? column - 1 : 0;
     output.setScreen(state->size.columns, state->startColumn);
 
     current = state.get();

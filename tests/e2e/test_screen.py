@@ -62,6 +62,25 @@ class RowEnds(SessionTest):
         self.assertEqual(s.row(0), ">")
 
 
+class LineStarts(SessionTest):
+
+    def test_line_after_output_that_filled_the_row_starts_on_the_next(self):
+        program = program_for_calls(["quorline('')"]).replace(
+            "call record", "call charout , copies('x', 80)\ncall record", 1)
+        s = self.session(script=program)
+        s.wait_row(0, "x" * 80)
+        time.sleep(0.2)  # the call has begun
+        s.send(b"a" * 90)
+        s.wait_row(2, "a" * 10)
+        s.send_keys("Home")
+        s.send(b"Q")
+        s.wait_row(1, "Q" + "a" * 79)
+        self.assertEqual(s.row(0), "x" * 80)
+        self.assertEqual(s.row(2), "a" * 11)
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"Q" + b"a" * 90])
+
+
 def display_width(text):
     return sum(2 if ord(c) >= 0x1100 else 1 for c in text)
 
