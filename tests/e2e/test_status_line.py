@@ -41,6 +41,22 @@ class StatusLine(SessionTest):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), ["日本語".encode("shift_jis")])
 
+    def test_editing_keys_pass_the_conversion_library_with_no_reading(self):
+        s = self.session(calls=["quorline('> ', 'ab ')"], env={"QUORLINE_ESC_DELAY": "50"})
+        s.wait_for("> ab ")
+        s.send(b"\x0f")
+        s.wait_until(lambda s: s.row(24) == "[ あ ]", what="mode on row 25")
+        s.send(b"nihongo \r")
+        s.wait_for("> ab 日本語")
+        s.send(b"\x1bb")  # Alt-B: to the start of the double-byte word
+        s.wait_until(lambda s: s.cursor() == (5, 0), what="cursor before the word")
+        s.send(b"\x0b\x01\x19")  # Ctrl-K, Ctrl-A, Ctrl-Y
+        s.wait_until(lambda s: s.row(0) == "> 日本語ab" and s.cursor() == (8, 0),
+                     what="the word killed and put back at the start")
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), ["日本語ab ".encode("shift_jis")])
+
     def test_status_row_follows_terminal_size(self):
         s = self.session(calls=["quorline('> ')", "quorline('> ')"], size=(100, 30))
         s.wait_for("> ")
