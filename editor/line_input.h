@@ -83,6 +83,9 @@ class LineInput : public Histories {
     void showHistoryEntry();
     CommandResult previousHistory(KeyCode key);
     CommandResult nextHistory(KeyCode key);
+    // The previous / next entry that begins with the text before the cursor, which stays.
+    CommandResult previousMatchingEntry(KeyCode key);
+    CommandResult nextMatchingEntry(KeyCode key);
 
     // File-name completion.
     void wordBeforeCursor(int* start, int* length, char** copy);
@@ -131,6 +134,28 @@ class LineInput : public Histories {
     // The edits of the line being read.
     UndoList undo;
 
+    // A place an incremental search reached: the entry shown there (null: the line
+    // itself, when there is no history), its browsing index, and the byte where the
+    // search text begins.
+    struct SearchPlace {
+        HistoryNode* entry;
+        int32_t index;
+        int at;
+    };
+    // Browsing as a search starts it: the line being typed is the scratch entry shown.
+    SearchPlace beginSearchBrowsing();
+    // The nearest place where text begins, from `from` towards the older (backward) or
+    // newer entries: in from's own entry at or before (after) its byte, strictly so when
+    // beyond, then anywhere in each entry further on.
+    bool findInHistory(const std::string& text, bool backward, const SearchPlace& from, bool beyond,
+                       SearchPlace& found) const;
+    void showSearchPlace(const SearchPlace& place);
+    void endSearchBrowsing();  // at the scratch entry, browsing ends
+
+    LineSnapshot snapshotOfLine() const;
+    void showSnapshot(const LineSnapshot& line);  // the line, its classes and cursor again
+    void endBrowsing();
+
     // Writes count bytes from the cursor on, moving the cursor behind them.
     void echoForward(int count);
     // Steps over whole characters of the line, by their byte classes.
@@ -152,12 +177,13 @@ class LineInput : public Histories {
     void leaveAtLineEnd();
     void abandonLine(bool ended);
     void releaseBuffers();
-    void endBrowsing();
 
     // Edit-buffer helpers.
     void storeClassified(int at, const char* text, int count);
     void settleLoneLeads(int at, int count);
     void makeScratchEntry();
+    bool beginsLikeLine(const HistoryNode& entry) const;
+    void showEntryBeginningLikeLine(bool older);
 
     // Word boundaries around an index.
     bool wordCharAt(int at) const;

@@ -1,7 +1,5 @@
 // Undo: every command that changes the text is one edit, except that a run of typed
 // characters is one edit as a whole.
-#include <cstring>
-
 #include "editor/line_input.h"
 
 namespace {
@@ -22,12 +20,7 @@ CommandResult LineInput::runCommand(KeyBinding command, KeyCode key) {
 
 CommandResult LineInput::undoEdit(KeyCode) {
     if (undo.empty()) return commandGoOn;
-    const LineSnapshot line = undo.takeNewest();
-    const int length = static_cast<int>(line.text.size());
-    const int change = replaceRange(0, len, line.text.data(), length);
-    std::memcpy(attr, line.classes.data(), length);
-    showWholeLine(-change);
-    moveCursorTo(line.pos);
+    showSnapshot(undo.takeNewest());
     return commandGoOn;
 }
 

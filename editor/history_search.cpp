@@ -1,0 +1,129 @@
+// Searches of the history: the places an incremental search moves through, and the
+// entries that begin with the text before the cursor.
+#include <climits>
+#include <cstring>
+
+#include "common/char_class.h"
+#include "editor/line_input.h"
+
+namespace {
+
+// Where needle begins in text on a character boundary (never on a trail byte): the last
+// such index at or before limit (backward), or the first at or after it; -1 for none.
+int matchAt(const char* text, int length, const std::string& needle, int limit, bool backward) {
+    const int n = static_cast<int>(needle.size());
+    int found = -1;
+    for (int at = 0; at + n <= length; at += sjisCharLength(text + at, length - at)) {
+        if (backward && at > limit) break;
+        if (!backward && at < limit) continue;
+        if (std::memcmp(text + at, needle.data(), n) != 0) continue;
+        found = at;
+        if (!backward) break;
+    }
+    return found;
+}
+
+bool isCharBoundary(const char* text, int length, int at) {
+    int i = 0;
+    while (i < at && i < length) i += sjisCharLength(text + i, length - i);
+    return i == at;
+}
+
+}  // namespace
+
+LineInput::SearchPlace LineInput::beginSearchBrowsing() {
+    if (cursor == nullptr && top != nullptr) {
+        // The line being typed becomes the scratch entry, and the search starts there.
+        makeScratchEntry();
+        cursor = top->next;
+        cursorIndex = count + 1;
+    }
+    return {cursor, cursorIndex, pos};
+}
+
+bool LineInput::findInHistory(const std::string& text, bool backward, const SearchPlace& from,
+                              bool beyond, SearchPlace& found) const {
+    SearchPlace place = from;
+    int limit = beyond ? from.at + (backward ? -1 : 1) : from.at;
+    for (;;) {
+        const char* entryText = place.entry ? place.entry->text : buf;
+        const int length = place.entry ? place.entry->length : len;
+        const int at = matchAt(entryText, length, text, limit, backward);
+        if (at >= 0) {
+            found = {place.entry, place.index, at};
+            return true;
+        }
+        HistoryNode* next =
+            place.entry ? (backward ? place.entry->prev : place.entry->next) : nullptr;
+        if (next == nullptr) return false;
+        place = {next, place.index + (backward ? -1 : 1), 0};
+        limit = backward ? INT_MAX : 0;
+    }
+}
+
+void LineInput::showSearchPlace(const SearchPlace& place) {
+    if (place.entry != cursor) {
+        cursor = place.entry;
+        cursorIndex = place.index;
+        showHistoryEntry();
+    }
+    moveCursorTo(place.at);
+}
+
+// Back at the scratch entry, the line as it was typed: browsing ends, as Down ends it.
+void LineInput::endSearchBrowsing() {
+    if (cursor == nullptr || cursor->next != nullptr) return;
+    endBrowsing();
+    dropScratch();
+}
+
+// An entry that begins with the text before the cursor, cut there between two
+// characters, and is not the line shown already.
+bool LineInput::beginsLikeLine(const HistoryNode& entry) const {
+    if (entry.length < pos || std::memcmp(entry.text, buf, pos) != 0) return false;
+    if (entry.length == len && std::memcmp(entry.text, buf, len) == 0) return false;
+    return isCharBoundary(entry.text, entry.length, pos);
+}
+
+void LineInput::showEntryBeginningLikeLine(bool older) {
+    if (top == nullptr || (!older && cursor == nullptr)) return;
+    const bool browsing = cursor != nullptr;
+    SearchPlace place = beginSearchBrowsing();
+    do {
+        place.entry = older ? place.entry->prev : place.entry->next;
+        place.index += older ? -1 : 1;
+    } while (place.entry != nullptr && !beginsLikeLine(*place.entry));
+    if (place.entry == nullptr) {
+        if (!browsing) endSearchBrowsing();  // nothing found: as before the key
+        return;
+    }
+    place.at = pos;
+    showSearchPlace(place);
+    endSearchBrowsing();
+}
+
+CommandResult LineInput::previousMatchingEntry(KeyCode) {
+    showEntryBeginningLikeLine(true);
+    return commandGoOn;
+}
+
+CommandResult LineInput::nextMatchingEntry(KeyCode) {
+    showEntryBeginningLikeLine(false);
+    return commandGoOn;
+}
+
+LineSnapshot LineInput::snapshotOfLine() const {
+    LineSnapshot line;
+    line.text.assign(buf, len);
+    line.classes.assign(reinterpret_cast<const char*>(attr), len);
+    line.pos = pos;
+    return line;
+}
+
+void LineInput::showSnapshot(const LineSnapshot& line) {
+    const int length = static_cast<int>(line.text.size());
+    const int change = replaceRange(0, len, line.text.data(), length);
+    std::memcpy(attr, line.classes.data(), length);
+    showWholeLine(-change);
+    moveCursorTo(line.pos);
+}
