@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "common/char_class.h"
 #include "console/tty_canna_input.h"
@@ -28,6 +29,17 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
     if (wanted < 0) text[0] = 0;
     // A text cut by the buffer may end inside a character, which the conversion drops.
     statusWidth = eucToSjis(text, shownStatus);
+    showStatus();
+}
+
+void TtyCannaInput0::showStatusText(const std::string& text) {
+    if (text.empty()) {
+        statusClear();
+        return;
+    }
+    const std::size_t width = std::min(text.size(), sizeof shownStatus - 1);
+    std::memcpy(shownStatus, text.data(), width);
+    statusWidth = static_cast<int32_t>(width);
     showStatus();
 }
 

@@ -28,12 +28,24 @@ class TtyCannaInput0 : public CannaInput {
     // Tab: completes; when it cannot, rings the bell, and on the second Tab in a row
     // lists the matches below the line instead.
     CommandResult completeOrList(KeyCode key);
+    // Ctrl-R / Ctrl-S: incremental search towards older / newer history entries.
+    CommandResult searchBackward(KeyCode key);
+    CommandResult searchForward(KeyCode key);
 
   private:
     static constexpr int statusBufferSize = 512;  // formatted text and its zero
 
+    struct Search;
+
     void showStatus();
     int fittingStatusWidth() const;
+    // Shows a Shift_JIS text on the status row (cut to the width as every status text);
+    // an empty one erases the row.
+    void showStatusText(const std::string& text);
+    CommandResult incrementalSearch(bool backward);
+    void searchAgain(Search& search, bool backward);
+    void extendSearch(Search& search, KeyCode key);
+    void shortenSearch(Search& search);
     void eraseStatusRow();
     void listMatches(std::vector<std::string>& names);
     bool confirmListing(std::size_t count);
@@ -42,6 +54,8 @@ class TtyCannaInput0 : public CannaInput {
     // resize can show it again.
     char shownStatus[statusBufferSize];
     std::string prompt;
+    // The text of the last incremental search, which a search begun with a repeat takes.
+    std::string lastSearchText;
 };
 
 // Reads the keyboard and ends each line with a line feed.

@@ -1,0 +1,125 @@
+// Incremental history search on Ctrl-R and Ctrl-S: the search text on the status row,
+// the matching entry in the line with the cursor at the match.
+#include "common/char_class.h"
+#include "console/extra_keys.h"
+#include "console/tty_canna_input.h"
+
+namespace {
+
+constexpr KeyCode escKey = 27;
+constexpr KeyCode ctrlG = 7;
+const char searchLabel[] = "(search) ";
+
+void appendKey(KeyCode key, std::string& text) {
+    if (key >= 256) text += static_cast<char>(key >> 8);
+    text += static_cast<char>(key & 0xFF);
+}
+
+// The length of text without its last character.
+std::size_t withoutLastChar(const std::string& text) {
+    std::size_t at = 0, last = 0;
+    while (at < text.size()) {
+        last = at;
+        at += sjisCharLength(text.data() + at, text.size() - at);
+    }
+    return last;
+}
+
+}  // namespace
+
+// What a search holds between two keys. A frame is the search before a typed character,
+// for Backspace to go back to.
+struct TtyCannaInput0::Search {
+    struct Frame {
+        std::size_t length;
+        SearchPlace place;
+    };
+    bool backward;
+    SearchPlace place;
+    std::string text;
+    std::vector<Frame> frames;
+};
+
+CommandResult TtyCannaInput0::searchBackward(KeyCode) {
+    return incrementalSearch(true);
+}
+
+CommandResult TtyCannaInput0::searchForward(KeyCode) {
+    return incrementalSearch(false);
+}
+
+CommandResult TtyCannaInput0::incrementalSearch(bool backward) {
+    const LineSnapshot line = snapshotOfLine();
+    HistoryNode* const browsed = cursor;
+    const int32_t browsedIndex = cursorIndex;
+    const std::string status(shownStatus, statusWidth > 0 ? statusWidth : 0);
+    Search search{backward, beginSearchBrowsing(), {}, {}};
+    for (;;) {
+        showStatusText(searchLabel + search.text);
+        // Straight from the keyboard: the conversion would show its mode over the search.
+        const KeyCode key = rawGetkey();
+        const KeyBinding command = keyBinding(key);
+        if (command == bindingOf(&TtyCannaInput0::searchBackward) ||
+            command == bindingOf(&TtyCannaInput0::searchForward)) {
+            searchAgain(search, command == bindingOf(&TtyCannaInput0::searchBackward));
+            continue;
+        }
+        if (command == &LineInput::insertChar) {
+            extendSearch(search, key);
+            continue;
+        }
+        if (command == &LineInput::backDeleteChar) {
+            shortenSearch(search);
+            continue;
+        }
+        if (!search.text.empty()) lastSearchText = search.text;
+        showStatusText(status);
+        if (key == escKey || key == ctrlG) {
+            showSnapshot(line);
+            cursor = browsed;
+            cursorIndex = browsedIndex;
+            if (browsed == nullptr) dropScratch();
+            return commandGoOn;
+        }
+        endSearchBrowsing();
+        return (this->*command)(key);
+    }
+}
+
+void TtyCannaInput0::searchAgain(Search& search, bool backward) {
+    search.backward = backward;
+    const bool fresh = search.text.empty();
+    if (fresh) search.text = lastSearchText;
+    SearchPlace found;
+    if (!search.text.empty() && findInHistory(search.text, backward, search.place, !fresh, found)) {
+        search.place = found;
+        showSearchPlace(found);
+    } else {
+        ringBell();
+    }
+}
+
+void TtyCannaInput0::extendSearch(Search& search, KeyCode key) {
+    search.frames.push_back({search.text.size(), search.place});
+    appendKey(key, search.text);
+    SearchPlace found;
+    if (findInHistory(search.text, search.backward, search.place, false, found)) {
+        search.place = found;
+        showSearchPlace(found);
+    } else {
+        ringBell();  // the last match stays
+    }
+}
+
+void TtyCannaInput0::shortenSearch(Search& search) {
+    if (search.frames.empty()) {
+        if (search.text.empty()) ringBell();
+        search.text.resize(withoutLastChar(search.text));
+        return;
+    }
+    const Search::Frame frame = search.frames.back();
+    search.frames.pop_back();
+    search.text.resize(frame.length);
+    search.place = frame.place;
+    showSearchPlace(frame.place);
+}
