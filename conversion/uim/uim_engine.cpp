@@ -66,6 +66,8 @@ int uimKanjiControl(int, int request, char* argument) {
             return 0;
         case KC_KAKUTEI:
             return commitRequest(argument);
+        case KC_QUERYMAXMODESTR:
+            return UimSession::modeColumns;
         case KC_QUERYCONNECTION:
             // The engine runs in the process: there is no server to lose.
             return uimEngineRunning() ? 1 : 0;

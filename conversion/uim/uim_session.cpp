@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "conversion/buffer_sizes.h"
 #include "conversion/euc_text.h"
 #include "conversion/uim/uim_keys.h"
 
@@ -15,8 +16,6 @@ constexpr const char* clientEncoding = "EUC-JP";
 constexpr const char* directModeText = "      ";
 constexpr const char* convertingModeText = "[\xB4\xC1\xBB\xFA]";  // 漢字
 constexpr const char* listModeText = "[\xB0\xEC\xCD\xF7]";        // 一覧
-
-constexpr int defaultGuideWidth = 72;
 
 constexpr int ctrlG = 7;
 constexpr int ctrlO = 15;
@@ -60,7 +59,7 @@ std::unique_ptr<UimSession> UimSession::open(const UimApi& api,
     return session;
 }
 
-UimSession::UimSession(const UimApi& api) : api(api), guideWidth(defaultGuideWidth) {}
+UimSession::UimSession(const UimApi& api) : api(api), guideWidth(libraryGuideWidth) {}
 
 bool UimSession::start(const std::vector<std::string>& engines) {
     if (initKeepingLocale(api) != 0) return false;

@@ -28,6 +28,9 @@ class UimSession {
     int commitComposition(char* buffer, int size, jrKanjiStatus* status);
     void setGuideWidth(int columns);
 
+    // Columns of the widest mode text: "[ あ ]", "[漢字]" and "[一覧]" alike.
+    static constexpr int modeColumns = 6;
+
   private:
     struct Segment {
         int attributes;

@@ -4,9 +4,11 @@
 #include <uim/uim.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "conversion/buffer_sizes.h"
 #include "conversion/engine_choice.h"
 #include "conversion/uim/uim_keys.h"
 #include "fake_library.h"
@@ -137,7 +139,7 @@ TEST_F(UimEngine, CandidateListIsTheNumberedGuideLineAndDigitsChoose) {
 }
 
 TEST_F(UimEngine, ListLongerThanTheRowPagesWithinItsWidth) {
-    // Forty candidates of eight kanji each: four to a row of 72 columns at most.
+    // Forty candidates of eight kanji each (18 columns with the number), the 26th chosen.
     for (int i = 0; i < 40; ++i) {
         std::string text;
         for (int k = 0; k < 8; ++k) text += kanji.substr(0, 2);
@@ -153,17 +155,32 @@ TEST_F(UimEngine, ListLongerThanTheRowPagesWithinItsWidth) {
         }
         return 0;
     });
-    editor.keys = {15, 'x', ' ', '2'};
+    struct Case {
+        int width;       // 0: the library's default, else given with KC_SETWIDTH
+        int firstShown;  // the candidate numbered 1 on the page shown
+    };
+    // Three to a page in 70 columns (with "  26/40" behind them), one in 33.
+    const Case cases[] = {{0, 24}, {33, 25}};
+    editor.keys = {15};
     EXPECT_THROW(editor.getkey(), OutOfKeys);
-    const std::string shown = guideLine();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_LE(shown.size(), 72u) << "the guide line is wider than the engine was told";
-    // The page that holds the 26th candidate starts with it (pages of four, 24 before
-    // it) and numbers it 1; 2 chooses the 27th.
-    EXPECT_EQ(shown.compare(0, 2, "\xA3\xB1"), 0);
-    EXPECT_EQ(shown.compare(2, 16, fakeUim().candidateTexts[24]), 0) << shown;
-    EXPECT_NE(shown.find("  26/40"), std::string::npos);
-    EXPECT_EQ(fakeUim().candidateIndex, 25);
+    for (const Case& c : cases) {
+        if (c.width > 0) {
+            uimKanjiControl(0, KC_SETWIDTH,
+                            reinterpret_cast<char*>(static_cast<std::intptr_t>(c.width)));
+        }
+        editor.keys = {'x', ' ', '1'};
+        EXPECT_THROW(editor.getkey(), OutOfKeys);
+        const std::string shown = guideLine();
+        const std::size_t width = c.width > 0 ? c.width : libraryGuideWidth;
+        EXPECT_LE(shown.size(), width) << "the guide line is wider than the engine was told";
+        EXPECT_EQ(shown.compare(0, 2, "\xA3\xB1"), 0) << shown;
+        EXPECT_EQ(shown.compare(2, 16, fakeUim().candidateTexts[c.firstShown]), 0) << shown;
+        EXPECT_NE(shown.find("  26/40"), std::string::npos) << shown;
+        // 1 chooses the first on the page.
+        EXPECT_EQ(fakeUim().candidateIndex, c.firstShown) << "width " << c.width;
+    }
+    // The widest mode text, which the guide line's width leaves room for.
+    EXPECT_EQ(uimKanjiControl(0, KC_QUERYMAXMODESTR, nullptr), 6);
 }
 
 TEST_F(UimEngine, CommitWithoutAPreeditIsHandedOutOnce) {
