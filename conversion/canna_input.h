@@ -53,4 +53,6 @@ class CannaInput : public LineInput {
     bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);
     void noteMode(const jrKanjiStatus& status);
     void showEcho(const jrKanjiStatus& status, bool* guideShown);
+    void holdEcho(const jrKanjiStatus& status);
+    void showHeldEcho();
 };

@@ -27,6 +27,10 @@ KeyCode CannaInput::getkey() {
     if (state.modeString != nullptr && isBlank(state.modeString) == 0) {
         statusPrintf("%s", state.modeString);
     }
+    if (state.heldEcho[0] != 0) {
+        showHeldEcho();
+        echoShown = true;
+    }
 
     for (;;) {
         try {
@@ -55,6 +59,7 @@ KeyCode CannaInput::getkey() {
         noteMode(status);
         if (committed > resultBufferSize) committed = resultBufferSize;
         if (committed >= 1) {
+            holdEcho(status);
             if (handOutCommitted(reinterpret_cast<unsigned char*>(resultBuffer), committed, 0,
                                  &key)) {
                 return key;
@@ -71,6 +76,24 @@ KeyCode CannaInput::getkey() {
         showEcho(status, &guideShown);
         echoShown = true;
     }
+}
+
+// A commit can come with the next reading already begun (Anthy commits a conversion
+// when the next word is typed): its echo waits until the committed text is in the line.
+void CannaInput::holdEcho(const jrKanjiStatus& status) {
+    ConversionState& state = conversionState();
+    state.heldEcho[0] = 0;
+    if (status.length <= 0 || status.echoStr == nullptr) return;
+    copyWholeEuc(state.heldEcho, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
+                 status.length);
+}
+
+void CannaInput::showHeldEcho() {
+    ConversionState& state = conversionState();
+    state.eucOutput = 1;
+    preeditPrintf("|%s|", state.heldEcho);
+    state.eucOutput = 0;
+    state.heldEcho[0] = 0;
 }
 
 // Shows the echo as the preedit, and the guide line, or every second time the mode.

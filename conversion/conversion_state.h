@@ -28,6 +28,9 @@ struct ConversionState {
     // null until it reports one.
     char* modeString = nullptr;
     char modeCopy[modeCopySize] = {};
+    // The echo that came with a commit (EUC-JP): the reading the library went on to,
+    // shown once the committed keys are handed out. Empty when there is none.
+    char heldEcho[echoCopySize] = {};
     // 1 while the preedit is written: its text is EUC-JP and is converted on output.
     int eucOutput = 0;
     // The width the library draws its guide line in (guide_width.h).

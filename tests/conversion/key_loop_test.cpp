@@ -127,6 +127,28 @@ TEST_F(KeyLoop, EchoIsShownAsPreeditAndErasedOnCommit) {
     EXPECT_EQ(editor.screen.cursorColumn(), 2);
 }
 
+TEST_F(KeyLoop, ReadingBegunWithACommitShowsOnceTheCommitIsInTheLine) {
+    // One key commits a conversion and begins the next reading, as Anthy does.
+    FakeResponse next = commits("ab");
+    next.echo = "k";
+    library.responses = {next};
+    editor.keys = {'k'};
+    EXPECT_EQ(take(2), (Keys{'a', 'b'}));
+    EXPECT_EQ(editor.preedit(), 0);
+    // The next call shows the reading before it waits for a key (and takes it off the
+    // screen again as the keys run out).
+    editor.output.clear();
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    EXPECT_EQ(editor.output.rfind("|k|", 0), 0u) << editor.output;
+    // Shown once: a later commit without an echo leaves nothing to show again.
+    library.responses = {commits("c")};
+    editor.keys = {'c'};
+    EXPECT_EQ(editor.getkey(), 'c');
+    editor.output.clear();
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    EXPECT_EQ(editor.output, "");
+}
+
 TEST_F(KeyLoop, EmptyEchoErasesThePreeditAndReadsOn) {
     editor.setLine("", 0);
     editor.keys = {'n', 8, 'k'};

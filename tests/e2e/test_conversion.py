@@ -168,6 +168,25 @@ class Conversion(SessionTest):
         self.assertEqual(s.wait_results(2), [NIHONGO_SJIS, NIHONGO_SJIS])
 
     @over_engines
+    def test_next_reading_typed_right_after_a_conversion(self, e):
+        s = self.session(env=e.env)
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(e.nihongo + b" ")
+        s.wait_row(0, f"> |{e.converted}|")
+        # Canna adds the letter to the conversion; Anthy and SKK commit the conversion
+        # and begin a new reading. Either way the letter shows at once.
+        s.send(b"k")
+        s.wait_until(lambda s: s.row(0).endswith("k|"), what="the k on the screen")
+        s.send(b"a")
+        s.wait_until(lambda s: "か" in s.row(0), what="the kana")
+        if "|" in s.row(0):  # SKK has committed it already
+            s.send(b"\r")
+            s.wait_until(lambda s: "|" not in s.row(0), what="the commit")
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [NIHONGO_SJIS + "か".encode("cp932")])
+
+    @over_engines
     def test_typed_text_around_a_conversion_stays_in_the_line(self, e):
         s = self.session(env=e.env)
         s.wait_for(">")
