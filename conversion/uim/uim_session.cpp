@@ -112,6 +112,8 @@ int UimSession::commitComposition(char* buffer, int size, jrKanjiStatus* status)
     if (composing()) {
         const std::string composed = echoText();
         sendToEngine(enterCode);
+        // Enter only stands for the commit here: one the engine leaves alone is no key.
+        passedKey = -1;
         // An engine that keeps its reading on Enter gives up what is shown.
         if (committed.empty() && composing()) {
             committed = composed;

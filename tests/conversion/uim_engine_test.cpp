@@ -215,13 +215,15 @@ TEST_F(UimEngine, KeysTheEngineLeavesComeBackAsTheEditorsKeys) {
 }
 
 TEST_F(UimEngine, TypedDoubleByteCharacterCommitsTheReadingFirst) {
-    // An engine that keeps its reading on Enter: what is shown is committed all the same.
+    // An engine that keeps its reading on Enter, and leaves Enter alone: what is shown is
+    // committed all the same, and Enter does not come back to accept the line.
     engineDoes([](int key, int) {
         if (key == 'a') fakeUim().showPreedit({{reading, "\xA4\xA2"}, {cursorMark, ""}});
-        return 0;
+        return key == UKey_Return ? 1 : 0;
     });
     editor.keys = {15, 'a', 0x82A2};
     EXPECT_EQ(take(2), (Keys{0x82A0, 0x82A2}));  // あ, then the typed い
+    EXPECT_THROW(editor.getkey(), OutOfKeys);    // and nothing behind them
     EXPECT_EQ(fakeUim().keys.back().first, UKey_Return);
     EXPECT_EQ(fakeUim().resets, 1);
 }
