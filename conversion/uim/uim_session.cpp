@@ -1,5 +1,6 @@
 #include "conversion/uim/uim_session.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <string_view>
@@ -38,6 +39,17 @@ int initKeepingLocale(const UimApi& api) {
 int pageIndexOfDigit(int code) {
     if (code < '0' || code > '9') return -1;
     return code == '0' ? guidePageLimit - 1 : code - '1';
+}
+
+// Bytes of the longest start of text, in whole EUC-JP characters, that fits in room.
+int wholeEucPrefix(const std::string& text, int room) {
+    int length = 0;
+    while (length < static_cast<int>(text.size())) {
+        const int unit = eucUnitLength(static_cast<unsigned char>(text[length]));
+        if (length + unit > room || length + unit > static_cast<int>(text.size())) break;
+        length += unit;
+    }
+    return length;
 }
 
 // The field of a tab-separated line, or an empty view.
@@ -95,7 +107,6 @@ void UimSession::setGuideWidth(int columns) {
 }
 
 int UimSession::pressKey(int code, char* buffer, int size, jrKanjiStatus* status) {
-    committed.clear();
     if (code == ctrlO && !composing()) {
         toggleJapanese();
     } else if (!japaneseOn()) {
@@ -108,15 +119,15 @@ int UimSession::pressKey(int code, char* buffer, int size, jrKanjiStatus* status
 }
 
 int UimSession::commitComposition(char* buffer, int size, jrKanjiStatus* status) {
-    committed.clear();
     if (composing()) {
         const std::string composed = echoText();
+        const std::size_t before = committed.size();
         sendToEngine(enterCode);
         // Enter only stands for the commit here: one the engine leaves alone is no key.
         passedKey = -1;
         // An engine that keeps its reading on Enter gives up what is shown.
-        if (committed.empty() && composing()) {
-            committed = composed;
+        if (committed.size() == before && composing()) {
+            committed += composed;
             api.resetContext(context);
             preedit.clear();
         }
@@ -159,13 +170,15 @@ bool UimSession::chooseFromList(int code) {
 
 void UimSession::sendToEngine(int code) {
     const bool wasComposing = composing();
+    const std::size_t before = committed.size();
     const UimKeyEvent event = uimKeyFor(code);
     const bool handled = api.pressKey(context, event.key, event.modifiers) == 0;
     api.releaseKey(context, event.key, event.modifiers);
     // A key the engine leaves alone goes back to the editor as itself; but Enter that
     // committed a reading only commits it, as it does with Canna, and does not also
     // accept the line (SKK hands it on).
-    if (handled || (code == enterCode && wasComposing && !committed.empty())) return;
+    const bool committedNow = committed.size() > before;
+    if (handled || (code == enterCode && wasComposing && committedNow)) return;
     passedKey = code;
 }
 
@@ -177,20 +190,18 @@ bool UimSession::composing() const {
 }
 
 int UimSession::finish(char* buffer, int size, jrKanjiStatus* status) {
-    int count = 0;
-    const int room = size - (passedKey >= 0 ? 1 : 0);
-    // copyWholeEuc wants room for a terminating zero, which the buffer need not have.
-    if (room > 0) {
-        std::string whole(room + 1, '\0');
-        count = copyWholeEuc(whole.data(), whole.size(), committed.c_str(),
-                             static_cast<int>(committed.size()));
-        std::memcpy(buffer, whole.data(), count);
-    }
+    const int room = std::max(size - (passedKey >= 0 ? 1 : 0), 0);
+    const int count = wholeEucPrefix(committed, room);
+    std::memcpy(buffer, committed.data(), count);
+    // What does not fit waits for the next key, ahead of what that key commits: the
+    // engine has given it up, so it must not be lost.
+    committed.erase(0, count);
+    int length = count;
     // The key comes back behind the text, byte for byte: it may be a library code.
-    if (passedKey >= 0 && size > 0) buffer[count++] = static_cast<char>(passedKey);
+    if (passedKey >= 0 && size > 0) buffer[length++] = static_cast<char>(passedKey);
     passedKey = -1;
     fillStatus(status);
-    return count;
+    return length;
 }
 
 std::string UimSession::echoText() const {

@@ -69,7 +69,7 @@ class UimSession {
     int onMode = 1;   // the input mode Ctrl-O goes back to
 
     std::vector<Segment> preedit;
-    std::string committed;  // by the engine during the current key
+    std::string committed;  // by the engine, not yet handed out
     int passedKey = -1;     // the key the engine left alone, handed back behind it
     std::string properties;
 

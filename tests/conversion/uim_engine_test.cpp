@@ -199,6 +199,19 @@ TEST_F(UimEngine, CommitWithoutAPreeditIsHandedOutOnce) {
     EXPECT_EQ(editor.preedit(), 0);
 }
 
+TEST_F(UimEngine, CommitLongerThanTheResultBufferLosesNothing) {
+    // 200 あ, 400 bytes: what does not fit comes with the next key.
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += "\xA4\xA2";
+    engineDoes([&](int key, int) {
+        if (key == UKey_Return) fakeUim().commit(many.c_str());
+        return 0;
+    });
+    editor.keys = {15, 13, 'z'};
+    EXPECT_EQ(take(200), Keys(200, 0x82A0));
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+}
+
 TEST_F(UimEngine, KeysTheEngineLeavesComeBackAsTheEditorsKeys) {
     // Cursor and function keys reach the engine as its own key symbols while something is
     // composed; those it leaves alone come back as the editor's keys.
