@@ -4,7 +4,10 @@
 constexpr int conversionContext = 0;
 
 // Sizes of the conversion front end's fixed buffers, terminating zeros included.
-constexpr int resultBufferSize = 256;  // committed text, as given to the library
+// Committed text, as given to the library. Its reading holds 255 characters at most,
+// committed as at most three bytes each (a JIS X 0212 character) and the zero; a smaller
+// buffer cuts the commit short, and what was cut is gone from the library too.
+constexpr int resultBufferSize = 1024;
 // One key at most for each committed byte, then a typed key and the terminating zero.
 constexpr int pendingKeysSize = resultBufferSize + 2;
 constexpr int echoCopySize = 256;
