@@ -50,8 +50,10 @@ class CannaInput : public LineInput {
 
   private:
     KeyCode commitBefore(KeyCode typedKey);
+    int commitReading(unsigned char* buffer);
     bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);
     void noteMode(const jrKanjiStatus& status);
+    static void noteReading(const jrKanjiStatus& status);
     void showEcho(const jrKanjiStatus& status, bool* guideShown);
     void holdEcho(const jrKanjiStatus& status);
     void showHeldEcho();

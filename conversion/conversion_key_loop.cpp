@@ -2,6 +2,7 @@
 #include "conversion/euc_text.h"
 #include "conversion/key_translation.h"
 #include "conversion/pending_keys.h"
+#include "conversion/stray_romaji.h"
 
 namespace {
 
@@ -52,11 +53,20 @@ KeyCode CannaInput::getkey() {
             return key;
         }
 
+        const int code = libraryCodeFor(key);
+        if (state.strayRomaji && !reachesStrayRomaji(code)) {
+            // The key's whole effect is the commit of the reading as it stands.
+            unsigned char committedText[resultBufferSize];
+            const int count = commitReading(committedText);
+            if (handOutCommitted(committedText, count, 0, &key)) return key;
+            continue;
+        }
         jrKanjiStatus status = {};
         char resultBuffer[resultBufferSize];
-        int committed = state.jrKanjiString(conversionContext, libraryCodeFor(key), resultBuffer,
-                                            resultBufferSize, &status);
+        int committed =
+            state.jrKanjiString(conversionContext, code, resultBuffer, resultBufferSize, &status);
         noteMode(status);
+        noteReading(status);
         if (committed > resultBufferSize) committed = resultBufferSize;
         if (committed >= 1) {
             holdEcho(status);
@@ -117,22 +127,31 @@ void CannaInput::showEcho(const jrKanjiStatus& status, bool* guideShown) {
 // Commits the text being converted, so that it reaches the editor before the
 // character that was typed, which is queued behind it.
 KeyCode CannaInput::commitBefore(KeyCode typedKey) {
-    jrKanjiStatus status = {};
     unsigned char resultBuffer[resultBufferSize];
+    const int count = commitReading(resultBuffer);
+    // With nothing queued, the typed key is handed out as it is.
+    KeyCode key = typedKey;
+    handOutCommitted(resultBuffer, count, typedKey, &key);
+    return key;
+}
+
+// Commits the reading with the commit request into buffer (resultBufferSize bytes);
+// returns the bytes committed.
+int CannaInput::commitReading(unsigned char* buffer) {
+    jrKanjiStatus status = {};
     jrKanjiStatusWithValue request = {};
-    request.buffer = resultBuffer;
+    request.buffer = buffer;
     request.bytes_buffer = resultBufferSize;
     request.ks = &status;
     conversionState().jrKanjiControl(conversionContext, KC_KAKUTEI,
                                      reinterpret_cast<char*>(&request));
     noteMode(status);
+    // Whatever the record says, no reading is left.
+    conversionState().strayRomaji = false;
     int count = request.val;
     if (count < 0) count = 0;
     if (count > resultBufferSize) count = resultBufferSize;
-    // With nothing queued, the typed key is handed out as it is.
-    KeyCode key = typedKey;
-    handOutCommitted(resultBuffer, count, typedKey, &key);
-    return key;
+    return count;
 }
 
 // Queues committed text (and a typed key behind it, unless 0), erases the preedit and
@@ -155,4 +174,13 @@ void CannaInput::noteMode(const jrKanjiStatus& status) {
     copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
     state.modeString = state.modeCopy;
     statusPrintf("%s", state.modeCopy);
+}
+
+// Keeps track of whether the library's reading holds stray romaji; an echo of -1 leaves
+// the reading as it was.
+void CannaInput::noteReading(const jrKanjiStatus& status) {
+    ConversionState& state = conversionState();
+    if (!state.guardsStrayRomaji || status.length < 0) return;
+    state.strayRomaji =
+        holdsStrayRomaji(status.echoStr, status.length, status.revPos, status.revLen);
 }

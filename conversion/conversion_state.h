@@ -35,6 +35,11 @@ struct ConversionState {
     int eucOutput = 0;
     // The width the library draws its guide line in (guide_width.h).
     int guideWidth = libraryGuideWidth;
+    // The library is Canna's, which cannot be trusted with a reading that holds romaji
+    // that did not become kana (stray_romaji.h); strayRomaji: its reading holds such
+    // romaji now. The reading outlives the call, and so does the flag.
+    bool guardsStrayRomaji = false;
+    bool strayRomaji = false;
 };
 
 ConversionState& conversionState();

@@ -39,6 +39,13 @@ FakeResponse withGuide(FakeResponse response, std::string guide) {
     return response;
 }
 
+FakeResponse converting(std::string echo, int cursor, int segmentLength) {
+    FakeResponse response = echoes(std::move(echo));
+    response.cursor = cursor;
+    response.segment = segmentLength;
+    return response;
+}
+
 FakeLibrary::FakeLibrary() {
     current = this;
     fakeCannaSetHandlers(onString, onControl);
@@ -55,6 +62,8 @@ int FakeLibrary::respond(const FakeResponse& response, char* buffer, int size,
     *status = jrKanjiStatus{};
     status->echoStr = reinterpret_cast<unsigned char*>(shown.echo.data());
     status->length = shown.echoUnchanged ? -1 : static_cast<int>(shown.echo.size());
+    status->revPos = shown.cursor < 0 ? static_cast<int>(shown.echo.size()) : shown.cursor;
+    status->revLen = shown.segment;
     if (shown.modeChanged) {
         status->info |= KanjiModeInfo;
         status->mode = reinterpret_cast<unsigned char*>(shown.mode.data());

@@ -18,6 +18,9 @@ struct FakeResponse {
     std::string guide;
     int result = 0x7FFFFFFF;     // unless set, the length of commit
     bool echoUnchanged = false;  // an echo length of -1
+    // The echo's cursor and current segment, in bytes: as while typing, unless set.
+    int cursor = -1;  // -1: at the end of the echo
+    int segment = 0;
 };
 
 FakeResponse commits(std::string text);
@@ -25,6 +28,8 @@ FakeResponse echoes(std::string echo);
 FakeResponse echoUnchanged();
 FakeResponse modeTo(std::string mode, FakeResponse then = {});
 FakeResponse withGuide(FakeResponse response, std::string guide);
+// An echo whose segment of segmentLength bytes at cursor is being converted.
+FakeResponse converting(std::string echo, int cursor, int segmentLength);
 
 // Scripts the fake library for one test. Keys without a scripted response come back
 // as committed text, as in the library's direct mode.

@@ -353,4 +353,36 @@ TEST_F(KeyLoop, LongEchoIsCutBetweenCharacters) {
     EXPECT_EQ(editor.output[256], '|');
 }
 
+// The library writes outside its buffers when a reading that kept romaji it could not
+// turn into kana is converted, moved through or changed to another character class.
+TEST_F(KeyLoop, ReadingWithStrayRomajiIsCommittedByAKeyThatWouldReachIt) {
+    conversionState().guardsStrayRomaji = true;
+    editor.setLine("", 0);
+    const std::string sokuonP = "\xA4\xC3p";  // っp, converted as it is
+    editor.keys = {'p', 'p', ' ', 'o', 8, 1, 'z'};
+    library.responses = {echoes("p"), echoes(sokuonP), converting(sokuonP, 0, 3),
+                         echoes(sokuonP + "\xA4\xAA"), converting(sokuonP, 0, 3)};
+    library.kakutei = commits(sokuonP);
+    // Letters and Backspace still reach the reading; Ctrl-A commits it instead.
+    EXPECT_EQ(take(2), (Keys{0x82C1, 'p'}));
+    EXPECT_EQ(library.codes, (std::vector<int>{'p', 'p', ' ', 'o', 8}));
+    EXPECT_EQ(library.requests.back().first, KC_KAKUTEI);
+    EXPECT_EQ(editor.preedit(), 0);
+    // The key that committed does nothing else; the next one reaches the library again.
+    EXPECT_EQ(editor.getkey(), 'z');
+    EXPECT_EQ(library.codes.back(), 'z');
+}
+
+TEST_F(KeyLoop, RomajiBeingTypedAtTheEndOfTheReadingHoldsNoKey) {
+    conversionState().guardsStrayRomaji = true;
+    editor.setLine("", 0);
+    const std::string nihoN = "\xA4\xCB\xA4\xDBn";  // にほn
+    editor.keys = {'n', ' ', 13};
+    library.responses = {echoes(nihoN), converting("\xC6\xFC\xCB\xDC", 0, 4),
+                         commits("\xC6\xFC\xCB\xDC")};
+    EXPECT_EQ(take(2), (Keys{ni, hon}));
+    EXPECT_EQ(library.codes, (std::vector<int>{'n', ' ', 13}));
+    EXPECT_TRUE(library.requests.empty());
+}
+
 }  // namespace

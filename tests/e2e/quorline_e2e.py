@@ -59,6 +59,11 @@ server starts one of its own (private_server.py) and leaves the machine's alone.
 
 With QUORLINE_E2E_VALGRIND=1 every program runs under valgrind's memcheck (waits get a
 longer time-out); scripts/valgrind_e2e.sh runs tests so and checks the reports.
+
+QUORLINE_E2E_PRELOAD names libraries regina loads first: the sanitizer runtimes that a
+library built with -DQUORLINE_SANITIZE=ON needs, since regina itself has none, e.g.
+QUORLINE_E2E_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)"
+with QUORLINE_LIBRARY_DIR=build-sanitize/entry.
 """
 
 import os
@@ -208,8 +213,10 @@ def program_environment(lang, directory, env):
         "TERM": "tmux-256color" if os.path.exists("/usr/share/terminfo/t/tmux-256color")
         else "screen",
     }
-    if PASSWD_HOME:
-        environment["LD_PRELOAD"] = PASSWD_HOME
+    # The sanitizer runtimes go first: they must come before every other library.
+    preload = [os.environ.get("QUORLINE_E2E_PRELOAD", ""), PASSWD_HOME]
+    if any(preload):
+        environment["LD_PRELOAD"] = " ".join(item for item in preload if item)
     environment.update(env or {})
     return environment
 
