@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""Random keys in Japanese mode, typed through a pseudo-terminal into regina running the
+library built with the sanitizers, with a real conversion server of its own.
+
+Each run starts regina on a program that reads lines until the terminal goes away, turns
+Japanese input on and types a few hundred random keys (letters most often, then Space,
+Enter, Backspace, control keys, arrows, function keys, digits, punctuation), some in
+bursts that arrive together, then hangs up. A run is reported when a sanitizer wrote a
+report, when regina died of a signal or ended with the sanitizers' exit status, or when
+it did not end. Everything comes from one seed: the same seed types the same keys.
+
+    scripts/fuzz_live.sh [-t minutes] [-s seed] [-j runs at once]   builds, then runs this
+    fuzz/live_keys.py --library-dir build-sanitize/entry --minutes 30 --seed 1
+    fuzz/live_keys.py --library-dir build-sanitize/entry --replay 1:17   one run again
+
+Reports (the keys as hex, the sanitizer's log, the terminal's output) go to --work.
+"""
+
+import argparse
+import concurrent.futures
+import glob
+import os
+import random
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+import private_server  # noqa: E402
+from pty_driver import PtyProgram  # noqa: E402
+
+SANITIZER_EXIT = 86  # what the sanitizers exit with, so that a report is told from a failure
+RUN_TIMEOUT = 60.0  # seconds a run may take after its last key before it counts as hung
+
+PROGRAM = """signal on syntax name ended
+do forever
+    line = quorline('> ')
+    call record line
+end
+ended:
+exit 0
+"""
+
+LETTERS = b"aiueoaiueonkstnhmyrwgzdbpfjcvlqx"
+CONTROL = [bytes([c]) for c in range(1, 27) if c not in (3, 13, 15, 17, 19, 26)]
+SEQUENCES = [b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[H", b"\x1b[F", b"\x1b[3~",
+             b"\x1b[2~", b"\x1b[5~", b"\x1b[6~", b"\x1bOP", b"\x1bOQ", b"\x1b[17~",
+             b"\x1b[18~", b"\x1b[19~", b"\x1b[20~", b"\x1b[21~", b"\x1b[1;5A", b"\x1b[1;5D"]
+OTHERS = [bytes([c]) for c in b"0123456789-,.!?/[]"] + [b"\t", b"\x1b"]
+KINDS = [  # (weight, keys)
+    (55, [bytes([c]) for c in LETTERS]),
+    (10, [b" "]),
+    (5, [b"\r"]),
+    (7, [b"\x7f"]),
+    (8, CONTROL),
+    (3, [b"\x0f"]),  # Ctrl-O: Japanese input on and off
+    (7, SEQUENCES),
+    (5, OTHERS),
+]
+
+
+def sanitizer_environment(log_prefix):
+    runtimes = []
+    for name in ("libasan.so", "libubsan.so"):
+        path = subprocess.run(["gcc", f"-print-file-name={name}"], capture_output=True,
+                              text=True).stdout.strip()
+        if os.path.isabs(path):
+            runtimes.append(os.path.realpath(path))
+    # regina's own blocks are not ours to judge: leaks stay out, errors of every kind in.
+    common = f"log_path={log_prefix}:exitcode={SANITIZER_EXIT}"
+    return {
+        "LD_PRELOAD": " ".join(runtimes),
+        "ASAN_OPTIONS": f"{common}:detect_leaks=0:abort_on_error=0",
+        "UBSAN_OPTIONS": f"{common}:print_stacktrace=1:halt_on_error=1",
+    }
+
+
+def random_keys(rng):
+    """Ctrl-O, then 50 to 400 or so keys; each with the pause before the next (0 for a
+    burst)."""
+    weights = [w for w, _ in KINDS]
+    keys = [(b"\x0f", 0.05)]
+    length = rng.randint(50, 400)
+    while len(keys) < length:
+        _, choices = rng.choices(KINDS, weights)[0]
+        key = rng.choice(choices)
+        # Now and then one key many times over: long readings, sokuon, runs of Space.
+        count = rng.randint(2, 40) if rng.random() < 0.1 else 1
+        for _ in range(count):
+            pause = 0.0 if rng.random() < 0.3 else rng.uniform(0.005, 0.04)
+            keys.append((key, pause))
+    return keys
+
+
+def run_once(run_seed, server_env, work):
+    """Types one run's keys; returns None, or why the run is reported."""
+    rng = random.Random(run_seed)
+    keys = random_keys(rng)
+    logs = os.path.join(work, "logs", run_seed.replace(":", "-"))
+    os.makedirs(logs, exist_ok=True)
+    env = dict(server_env, **sanitizer_environment(os.path.join(logs, "sanitizer")))
+    finding = None
+    # Not its controlling terminal: the hang-up ends its reads, it sends no SIGHUP.
+    with PtyProgram(script=PROGRAM, env=env, controlling=False) as program:
+        try:
+            program.expect(b"> ", timeout=RUN_TIMEOUT)
+            for key, pause in keys:
+                program.send(key)
+                if pause:
+                    time.sleep(pause)
+                program._read_some(0)
+            # Whatever is left of the reading is committed and the line accepted.
+            for _ in range(3):
+                program.send(b"\r")
+                time.sleep(0.05)
+            program.hang_up()
+            status = program.wait_exit(timeout=RUN_TIMEOUT)
+            if status < 0:
+                finding = f"killed by signal {-status}"
+            elif status == SANITIZER_EXIT:
+                finding = "sanitizer exit status"
+            elif status != 0:
+                finding = f"exit status {status}"
+        except AssertionError:
+            finding = "no answer or no end"
+        output = program.output
+    reports = glob.glob(os.path.join(logs, "sanitizer*"))
+    if reports and finding is None:
+        finding = "sanitizer report"
+    if finding is None:
+        shutil.rmtree(logs, ignore_errors=True)
+        return None
+    with open(os.path.join(logs, "keys.hex"), "w") as f:
+        f.write(" ".join(key.hex() + ("" if pause else "+") for key, pause in keys) + "\n")
+    with open(os.path.join(logs, "terminal.out"), "wb") as f:
+        f.write(output)
+    return finding
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--library-dir", required=True, help="where libquorline.so is")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--minutes", type=float, default=5.0, help="time limit")
+    parser.add_argument("--jobs", type=int, default=2, help="runs at once")
+    parser.add_argument("--work", default="build-fuzzers/live", help="where reports go")
+    parser.add_argument("--replay", help="SEED:RUN: that one run again")
+    args = parser.parse_args()
+    library_dir = os.path.abspath(args.library_dir)
+    if not os.path.exists(os.path.join(library_dir, "libquorline.so")):
+        sys.exit(f"no libquorline.so in {library_dir}")
+    # The harness loads the library from here.
+    os.environ["QUORLINE_LIBRARY_DIR"] = library_dir
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+
+    started = time.monotonic()
+    deadline = started + args.minutes * 60
+    runs, findings = 0, []
+    with private_server.PrivateServer() as server:
+        if args.replay:
+            finding = run_once(args.replay, server.env, work)
+            print(f"run {args.replay}: {finding or 'no report'}")
+            sys.exit(1 if finding else 0)
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            next_run = 0
+            active = {}
+            while active or time.monotonic() < deadline:
+                while len(active) < args.jobs and time.monotonic() < deadline:
+                    run_seed = f"{args.seed}:{next_run}"
+                    next_run += 1
+                    active[pool.submit(run_once, run_seed, server.env, work)] = run_seed
+                done, _ = concurrent.futures.wait(
+                    active, return_when=concurrent.futures.FIRST_COMPLETED)
+                for future in done:
+                    run_seed = active.pop(future)
+                    runs += 1
+                    finding = future.result()
+                    if finding:
+                        findings.append((run_seed, finding))
+                        print(f"run {run_seed}: {finding}", flush=True)
+    minutes = (time.monotonic() - started) / 60
+    print(f"seed {args.seed}: {runs} runs in {minutes:.1f} minutes, {len(findings)} reported"
+          + (f" (in {work}/logs)" if findings else ""))
+    sys.exit(1 if findings else 0)
+
+
+if __name__ == "__main__":
+    main()
