@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal/char_width.h"
+#include "platform/terminal/controlling_terminal.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/raw_mode.h"
 #include "platform/terminal/signal_capture.h"
@@ -36,6 +37,7 @@ ScreenSize querySize(int outputFd, int inputFd) {
 
 // What one session holds; destroyed in the reverse order of the members.
 struct SessionState {
+    std::unique_ptr<DrawOnKeyboardTerminal> drawing;
     std::unique_ptr<SignalCapture> signals;
     std::unique_ptr<RawMode> raw;
     std::unique_ptr<FatalSignals> fatal;
@@ -112,6 +114,7 @@ TerminalSession::TerminalSession() {
     keys.setCodeset(codeset);
     keys.setEscapeDelay(escapeDelayFromEnvironment());
 
+    state->drawing = std::make_unique<DrawOnKeyboardTerminal>(output, keys.fileDescriptor());
     state->signals = std::make_unique<SignalCapture>();
     state->raw = std::make_unique<RawMode>(keys.fileDescriptor());
     if (state->raw->active()) {

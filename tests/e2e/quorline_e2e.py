@@ -26,6 +26,7 @@ Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), st
     lang    LANG and LC_ALL of the program (the terminal's codeset).
     env     more environment variables for the program.
     stdin   a file name the program reads instead of the terminal.
+    stdout  a file name the program's standard output goes to instead of the terminal.
     cores   the program runs in its own directory with no limit on core files, so that
             core_dumped() can tell whether it left one.
 
@@ -225,7 +226,7 @@ class Session:
     """One regina program in a private tmux server; see the module docstring."""
 
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25),
-                 stdin=None, cores=False):
+                 stdin=None, cores=False, stdout=None):
         self.lang = lang
         self.codeset = codeset_of(lang)
         self.dir = tempfile.mkdtemp(prefix="quorline-e2e-")
@@ -233,7 +234,7 @@ class Session:
         self.results_path = os.path.join(self.dir, "results")
         program = write_program(self.dir, calls, script)
         environment = program_environment(lang, self.dir, env)
-        wrapper = self._write_wrapper(program, environment, stdin, cores)
+        wrapper = self._write_wrapper(program, environment, stdin, cores, stdout)
         columns, rows = size
         self.bottom_row = rows - 1
         # tmux itself must run in a UTF-8 locale to draw wide characters.
@@ -243,9 +244,10 @@ class Session:
                        check=True, env=tmux_env)
         self._wait_file("stty.before")
 
-    def _write_wrapper(self, program, environment, stdin, cores):
+    def _write_wrapper(self, program, environment, stdin, cores, stdout=None):
         assignments = " ".join(f"{k}={shlex.quote(v)}" for k, v in environment.items())
         redirect = f" < {shlex.quote(stdin)}" if stdin else ""
+        redirect += f" > {shlex.quote(stdout)}" if stdout else ""
         d = shlex.quote(self.dir)
         text = ((f"cd {d} && ulimit -c unlimited\n" if cores else "") +
                 f"stty -g > {d}/stty.before\n"

@@ -1,6 +1,9 @@
 """Ordinary situations of a Linux program: standard input shared with REXX's own readers,
 input from a pipe as data, output redirected, plain terminals, pastes, signal keys."""
 
+import os
+import shutil
+import tempfile
 import unittest
 
 from quorline_e2e import SessionTest, run_piped, run_piped_streams
@@ -71,6 +74,25 @@ class PipedInput(unittest.TestCase):
         self.assertEqual(rc, 0)
         self.assertEqual(results, [line, line])
         self.assertNotIn(UNMOUNT_WARNING, err)
+
+
+class RedirectedOutput(SessionTest):
+    def test_line_is_drawn_on_the_terminal_and_only_say_goes_to_the_file(self):
+        directory = tempfile.mkdtemp(prefix="quorline-out-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        out = os.path.join(directory, "out.txt")
+        script = ("say 'before'\n"
+                  "call record quorline('> ', 'ab')\n"
+                  "say 'after'\n")
+        s = self.session(script=script, stdout=out)
+        s.wait_row(0, "> ab", cursor=(4, 0))
+        s.send(b"c\x7fd")
+        s.wait_row(0, "> abd", cursor=(5, 0))
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"abd"])
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"before\nafter\n")
 
 
 if __name__ == "__main__":
