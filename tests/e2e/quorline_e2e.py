@@ -16,7 +16,7 @@ what the screen shows.
         assert s.results() == [b"abc", b""]
 
 Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), stdin=None,
-        cores=False)
+        cores=False, stdout=None)
     calls   a list of REXX expressions, each evaluated once in turn, e.g.
             ["quorline('> ')", "quorline(, 'abc')", "quorline()"]; its result is recorded.
     script  REXX source of a program of your own (instead of calls). It finds the results
