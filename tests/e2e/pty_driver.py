@@ -46,7 +46,10 @@ class PtyProgram:
         program = write_program(self.dir, calls, script)
         environment = dict(os.environ)
         environment.update(program_environment(lang, self.dir, env))
-        environment["TERM"] = "xterm"
+        # xterm unless the test names another terminal, or None for none at all.
+        environment["TERM"] = (env or {}).get("TERM", "xterm")
+        if environment["TERM"] is None:
+            del environment["TERM"]
         self.master, slave = os.openpty()
         columns, rows = size
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))

@@ -6,6 +6,7 @@ import shutil
 import tempfile
 import unittest
 
+from pty_driver import PtyProgram
 from quorline_e2e import SessionTest, run_piped, run_piped_streams
 
 # quorline and REXX's pull take turns on one standard input.
@@ -93,6 +94,20 @@ class RedirectedOutput(SessionTest):
         self.assertEqual(s.results(), [b"abd"])
         with open(out, "rb") as f:
             self.assertEqual(f.read(), b"before\nafter\n")
+
+
+class PlainTerminal(unittest.TestCase):
+    def test_terminal_edits_and_echoes_the_line_and_no_sequence_is_written(self):
+        for term in ("dumb", None):
+            with self.subTest(term=term):
+                with PtyProgram(calls=["quorline('> ')"], env={"TERM": term}) as p:
+                    p.expect(b"> ")
+                    p.send(b"ab\x7fc\tx\n")  # the terminal's own erase
+                    self.assertEqual(p.wait_exit(), 0)
+                    self.assertEqual(p.results(), [b"ac\tx"])
+                    self.assertIn(b"ab", p.output, "the terminal's own echo")
+                    self.assertNotIn(b"\x1b", p.output)
+                    self.assertEqual(p.modes_now(), p.modes_before)
 
 
 if __name__ == "__main__":
