@@ -20,7 +20,9 @@ bool sameDevice(int a, int b) {
 // be open for reading only), else the keyboard's own descriptor.
 DrawOnKeyboardTerminal::DrawOnKeyboardTerminal(TerminalOutput& output, int keyboardFd)
     : output(output) {
-    if (isatty(output.fileDescriptor()) || !isatty(keyboardFd)) return;
+    // Only standard output is redirected; an output attached elsewhere was chosen.
+    const int fd = output.fileDescriptor();
+    if (fd != STDOUT_FILENO || isatty(fd) || !isatty(keyboardFd)) return;
     opened = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (opened >= 0 && !sameDevice(opened, keyboardFd)) {
         ::close(opened);
