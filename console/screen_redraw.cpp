@@ -6,13 +6,18 @@ void TtyCannaInput0::setPrompt(const char* text) {
 }
 
 CommandResult TtyCannaInput0::redrawScreen(KeyCode) {
-    platform::ConsoleStream& out = platform::standardOutput();
-    out.clearScreen();
-    out.writeText(prompt.c_str());
+    platform::standardOutput().clearScreen();
+    drawLineAgain();
+    return commandGoOn;
+}
+
+// Prompt, line, preedit, cursor and status row, from where the output stands.
+void TtyCannaInput0::drawLineAgain() {
+    platform::standardOutput().writeText(prompt.c_str());
     const int cursor = pos;
     pos = 0;
     echoForward(len);
     moveCursorTo(cursor);
+    drawPreeditAgain();
     if (statusWidth > 0) showStatus();
-    return commandGoOn;
 }

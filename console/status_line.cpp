@@ -66,7 +66,12 @@ void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
     const int oldRow = statusRow;
     const bool moved = columns != this->columns || rows != statusRow;
     setScreenSize(columns, rows);
-    if (!moved || statusWidth <= 0) return;
+    if (!moved) return;
+    // Where the terminal says the line now starts, it is drawn again whole at the new
+    // width (its rows may have been cut, kept or rewrapped): nothing of the old picture,
+    // the old status row included, stays below that place.
+    if (platform::standardOutput().moveToLineStart()) return drawLineAgain();
+    if (statusWidth <= 0) return;
     if (oldRow < rows && cursorRow > 0 && oldRow > cursorRow)
         putRowSequence("\33[s\33[%dH\33[K\33[u", oldRow);
     showStatus();

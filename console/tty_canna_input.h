@@ -38,6 +38,7 @@ class TtyCannaInput0 : public CannaInput {
     struct Search;
 
     void showStatus();
+    void drawLineAgain();
     int fittingStatusWidth() const;
     // Shows a Shift_JIS text on the status row (cut to the width as every status text);
     // an empty one erases the row.

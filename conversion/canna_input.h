@@ -39,6 +39,9 @@ class CannaInput : public LineInput {
     int showGuideLine(const jrKanjiStatus* status, const char* mode);
     void showMode(const char* mode);
     static int isBlank(const char* text);
+    // Draws the preedit on screen again from the cursor at pos (after the line was drawn
+    // again), leaving the cursor behind it.
+    void drawPreeditAgain();
 
     // The process-wide state of the conversion front end is in conversionState().
 
@@ -49,6 +52,9 @@ class CannaInput : public LineInput {
     int32_t statusWidth;
 
   private:
+    // What the preedit shows, preeditWidth bytes of Shift_JIS, for drawing it again.
+    char shownPreedit[preeditBufferSize];
+
     KeyCode commitBefore(KeyCode typedKey);
     int commitReading(unsigned char* buffer);
     bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);

@@ -54,8 +54,13 @@ void CannaInput::preeditPrintf(const char* format, ...) {
     // What the old preedit covered and the new one does not shows the line again. Should
     // the new one end on the lead byte of a character of the line, the blank over its trail
     // belongs to the preedit from now on.
-    if (old > n) n += repaint(pos + n, old - n, true);
+    std::memcpy(shownPreedit, text, n);
+    if (old > n && repaint(pos + n, old - n, true) == 1) shownPreedit[n++] = ' ';
     preeditWidth = n;
+}
+
+void CannaInput::drawPreeditAgain() {
+    for (int k = 0; k < preeditWidth; ++k) putchr(static_cast<unsigned char>(shownPreedit[k]));
 }
 
 int CannaInput::showGuideLine(const jrKanjiStatus* status, const char* mode) {

@@ -33,6 +33,11 @@ class ConsoleStream {
                                                     // sequences (colours) passed through
     // Clears the screen; what follows starts at its top left corner as a new line would.
     virtual void clearScreen() { putSequence("\33[H\33[2J"); }
+    // After a resize: puts the cursor where the line starts on the screen now and erases
+    // from there to the end of the screen, so that the line can be drawn again there as a
+    // new one. False, and nothing written, when the terminal did not say where its cursor
+    // went.
+    virtual bool moveToLineStart() { return false; }
     // Everything written so far reaches the terminal before the program next waits for a
     // key, and at the end of the session at the latest. While input is already waiting
     // (a paste), the write may be put off so that many keys share one write.

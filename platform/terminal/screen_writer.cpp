@@ -18,6 +18,7 @@ constexpr int backspaceLimit = 4;  // longer runs cost more than one cursor sequ
 void ScreenWriter::startAt(int column) {
     position = Position{};
     position.column = std::clamp(column, 0, columns - 1);
+    startColumn = position.column;
     saved = position;
     gaps.clear();
     pendingLead = -1;
@@ -25,6 +26,21 @@ void ScreenWriter::startAt(int column) {
     blankStart = -1;
     shiftedLeft = 0;
     sink.restart(position);
+}
+
+ScreenWriter::LineStart ScreenWriter::lineStart(bool rewrapped) const {
+    if (rewrapped) return {position.row - startColumn / columns, startColumn % columns};
+    // A start column past the new width went with the cut part of its row: the line goes
+    // on at the next one.
+    if (startColumn < columns) return {position.row, startColumn};
+    return {position.row - 1, 0};
+}
+
+void ScreenWriter::restartLine(std::string_view moveAndErase, int column) {
+    endText();
+    position.absolute = true;  // until startAt: the bytes place the cursor by screen rows
+    sink.raw(moveAndErase, position);
+    startAt(column);
 }
 
 bool ScreenWriter::rewrap(int count, int reportedColumn) {

@@ -33,6 +33,17 @@ class ScreenWriter {
     // rows are kept as they were.
     bool rewrap(int count, int reportedColumn);
     int columnCount() const { return columns; }
+    // Where the line's first cell is after a change of width, as rows above the cursor's
+    // row and a column: in the rows rewrap() followed, or (rewrapped false) in rows the
+    // terminal kept as they were, cut or not.
+    struct LineStart {
+        int rowsAbove;
+        int column;
+    };
+    LineStart lineStart(bool rewrapped) const;
+    // Sends bytes that put the cursor where the line is to be drawn again and erase from
+    // there, then follows the output from that 0-based column as a new line.
+    void restartLine(std::string_view moveAndErase, int column);
     // The 0-based column the next output starts at; forgets earlier rows.
     void startAt(int column);
 
@@ -76,6 +87,7 @@ class ScreenWriter {
     Position saved;
     std::set<int> gaps;  // rows whose last column a double-width character skipped
     int pendingLead = -1;
+    int startColumn = 0;  // where the line began in its first row
     // Cells counted from the start of the first row, in the line's rows: where the cells
     // written end, where the run of blanks written last begins, and how many cells the
     // layout moved left since the last backspaces (a skipped column that text now fills),

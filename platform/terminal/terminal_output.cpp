@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "common/char_class.h"
@@ -98,11 +100,43 @@ void TerminalOutput::setColumns(int columns) {
     diffSink.setColumns(writer->columnCount());
 }
 
-void TerminalOutput::resize(int columns, int reportedColumn) {
+void TerminalOutput::resize(int columns, int reportedColumn, int reportedRow) {
     writeOut();
-    if (reportedColumn < 0 || !writer->rewrap(columns, reportedColumn)) return setColumns(columns);
-    diffSink.setColumns(writer->columnCount());
-    diffSink.restart(writer->place());
+    // tmux reports one column past the last while it waits to wrap, xterm the last one.
+    if (reportedColumn >= columns) reportedColumn = columns - 1;
+    const bool rewrapped = reportedColumn >= 0 && writer->rewrap(columns, reportedColumn);
+    if (rewrapped) {
+        diffSink.setColumns(writer->columnCount());
+        diffSink.restart(writer->place());
+    } else {
+        setColumns(columns);
+    }
+    resizedCursorRow = writer->place().absolute ? 0 : std::max(reportedRow, 0);
+    resizedStart = writer->lineStart(rewrapped);
+}
+
+bool TerminalOutput::moveToLineStart() {
+    if (resizedCursorRow == 0) return false;
+    writeOut();
+    char sequence[48];
+    int column = resizedStart.column;
+    if (resizedStart.rowsAbove < 0) {
+        // The line goes on below the cursor's row, which may be the bottom one.
+        std::snprintf(sequence, sizeof sequence, "\33[%dH\r\n\33[J", resizedCursorRow);
+        column = 0;
+    } else {
+        int row = resizedCursorRow - resizedStart.rowsAbove;
+        // The start went above the top row (into the terminal's history): everything shown
+        // above the cursor is the line's.
+        if (row < 1) {
+            row = 1;
+            column = 0;
+        }
+        std::snprintf(sequence, sizeof sequence, "\33[%d;%dH\33[J", row, column + 1);
+    }
+    resizedCursorRow = 0;
+    writer->restartLine(sequence, column);
+    return true;
 }
 
 void TerminalOutput::add(Kind kind, const char* data, std::size_t length) {

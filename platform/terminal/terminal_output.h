@@ -50,7 +50,10 @@ class TerminalOutput : public ConsoleStream {
     void setColumns(int columns);
     // After a resize: the new width and the 0-based column the terminal reports its
     // cursor in (-1 when it did not say); see ScreenWriter::rewrap.
-    void resize(int columns, int reportedColumn);
+    // The 1-based row it reports (0 when it did not say) tells where the line now starts,
+    // for moveToLineStart.
+    void resize(int columns, int reportedColumn, int reportedRow = 0);
+    bool moveToLineStart() override;
     // Bytes as they are, straight to the terminal (a query such as ESC [ 6 n).
     void writeRaw(const char* bytes, std::size_t length);
     // Whether only the changes are sent: by default when the output is a terminal,
@@ -101,6 +104,10 @@ class TerminalOutput : public ConsoleStream {
     ScreenDiff diffSink;
     std::string translated;
     std::function<bool()> inputPending;
+    // Where the line starts since the last resize: the cursor's reported row (0 unknown)
+    // and the line's start from there.
+    int resizedCursorRow = 0;
+    ScreenWriter::LineStart resizedStart{0, 0};
 };
 
 TerminalOutput& terminalOutput();

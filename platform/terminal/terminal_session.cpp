@@ -94,7 +94,7 @@ void onWindowChange() {
         // written for the old one.
         const TerminalKeyboard::CursorPlace place =
             askCursorPlace(keys, output, current->raw->active());
-        output.resize(current->size.columns, place.column - 1);
+        output.resize(current->size.columns, place.column - 1, place.row);
         if (current->resizeHandler)
             current->resizeHandler(current->size.columns, current->size.rows, place.row);
         output.writeOut();

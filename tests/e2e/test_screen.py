@@ -81,6 +81,50 @@ class LineStarts(SessionTest):
         self.assertEqual(s.wait_results(1), [b"Q" + b"a" * 90])
 
 
+def wrapped(text, width):
+    return [text[i:i + width] for i in range(0, len(text), width)]
+
+
+def shows_line(s, text, columns):
+    """The rows from the one the prompt is on show text wrapped at columns, and no more."""
+    screen = s.screen()
+    starts = [n for n, row in enumerate(screen) if row.startswith("> ")]
+    if len(starts) != 1:
+        return False
+    rows = wrapped(text, columns)
+    start = starts[0]
+    return screen[start:start + len(rows) + 1] == rows + [""]
+
+
+class Resizes(SessionTest):
+    """tmux rewraps rows on a resize (and may push some into its history, or pull some
+    back); the line is drawn again at the new width from where it starts."""
+
+    def resize(self, s, columns, rows):
+        s._tmux("resize-window", "-t", "main", "-x", str(columns), "-y", str(rows))
+
+    def test_line_edited_after_narrowing_and_widening(self):
+        line = "".join(chr(ord("a") + i % 26) for i in range(200))
+        s = self.session(script=then_say(["quorline('> ')"], "EXIT"))
+        s.wait_for(">")
+        s.send(line)
+        s.wait_row(2, line[158:])
+        for columns in (50, 80, 61):
+            with self.subTest(columns=columns):
+                self.resize(s, columns, 25)
+                s.wait_until(lambda s: shows_line(s, "> " + line, columns),
+                             what=f"the line at {columns} columns")
+        s.send_keys("Home")
+        s.send(b"X")
+        s.wait_until(lambda s: shows_line(s, "> X" + line, 61), what="X at the line's start")
+        start = [n for n, row in enumerate(s.screen()) if row.startswith("> ")][0]
+        self.assertEqual(s.cursor(), (3, start))
+        s.send(b"\r")
+        s.wait_for("EXIT")
+        self.assertEqual(s.row(start + 4), "EXIT")
+        self.assertEqual(s.wait_results(1), [b"X" + line.encode()])
+
+
 def display_width(text):
     return sum(2 if ord(c) >= 0x1100 else 1 for c in text)
 

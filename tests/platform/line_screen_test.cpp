@@ -75,6 +75,54 @@ TEST_P(LineOnScreen, RowsShowTheLineAndNothingElse) {
     }
 }
 
+// The line drawn again after a resize as the console does it: from where the line now
+// starts, the prompt, the line, and back to the cursor.
+void drawAgain(platform::TerminalOutput& output, const std::string& prompt, const std::string& line,
+               int pos) {
+    ASSERT_TRUE(output.moveToLineStart());
+    output.writeText(prompt.c_str());
+    for (char c : line) output.putText(static_cast<unsigned char>(c));
+    output.putBackspaces(static_cast<int>(line.size()) - pos);
+}
+
+// A terminal that does not rewrap (xterm): rows are cut when it narrows and keep their
+// length when it widens. Output before the line stays as it was.
+TEST_P(LineOnScreen, ResizeDrawsTheLineAgainAtTheNewWidth) {
+    std::string line;
+    for (int i = 0; i < 150; ++i) line += static_cast<char>('a' + i % 26);
+    const struct { int fromColumns, toColumns; } cases[] = {{55, 80}, {80, 50}, {80, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromColumns) + " to " + std::to_string(c.toColumns));
+        PtyEmulator terminal(15, c.fromColumns);
+        terminal.write("earlier output\nxx");
+        platform::TerminalOutput output;
+        output.setReducing(GetParam());
+        output.setCodeset(platform::codesetNamed("UTF-8"), 1);
+        output.setScreen(c.fromColumns, 2);
+        output.writeText("> ");
+        for (char ch : line) output.putText(static_cast<unsigned char>(ch));
+        terminal.write(output.translatePending());
+
+        terminal.resize(15, c.toColumns);
+        const VTermPos cursor = terminal.cursor();
+        output.resize(c.toColumns, cursor.col, cursor.row + 1);
+        drawAgain(output, "> ", line, 0);
+        output.putText('X');
+        terminal.write(output.translatePending());
+
+        EXPECT_EQ(terminal.rowText(0).substr(0, 14), "earlier output");
+        const std::string shown = "xx> X" + line.substr(1);  // X written over the first
+        for (int row = 1; row < terminal.rows; ++row) {
+            const std::size_t at = static_cast<std::size_t>((row - 1) * c.toColumns);
+            std::string expected = at < shown.size() ? shown.substr(at, c.toColumns) : "";
+            expected.resize(c.toColumns, ' ');
+            EXPECT_EQ(terminal.rowText(row), expected) << "row " << row;
+        }
+        EXPECT_EQ(terminal.cursor().row, 1);
+        EXPECT_EQ(terminal.cursor().col, 5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, LineOnScreen, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Reduced" : "Plain";

@@ -62,7 +62,14 @@ class PtyEmulator {
         return text;
     }
 
-    const int rows, columns;
+    // A new size, as xterm takes it: rows are cut or kept, never rewrapped.
+    void resize(int newRows, int newColumns) {
+        rows = newRows;
+        columns = newColumns;
+        vterm_set_size(vt, rows, columns);
+    }
+
+    int rows, columns;
 
   private:
     VTerm* vt;
