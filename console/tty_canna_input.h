@@ -67,6 +67,7 @@ class TtyCannaInputR : public TtyCannaInput0 {
     void onStart() override;
     void onEnd() override;
     KeyCode rawGetkey() override;
+    bool rawKeyWaiting() override;
     // A yank puts back the newest kill (or the one a rotation went back to).
     const char* pasteText() override;
 

@@ -17,6 +17,10 @@ KeyCode TtyCannaInputR::rawGetkey() {
     return readKey();
 }
 
+bool TtyCannaInputR::rawKeyWaiting() {
+    return platform::keyboard().keyReady();
+}
+
 const char* TtyCannaInputR::pasteText() {
     return kills.yank(pos);
 }

@@ -12,11 +12,15 @@ class CannaInput : public LineInput {
     ~CannaInput() override;
 
     KeyCode getkey() override;
+    // A queued key, or one the keyboard has at once.
+    bool keyWaiting() override;
 
     // The status line and the raw keyboard, given their bodies by the console classes.
     virtual void statusPrintf(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
     virtual void statusClear() = 0;
     virtual KeyCode rawGetkey() = 0;
+    // True when rawGetkey has a key at once; here never.
+    virtual bool rawKeyWaiting();
 
     void setScreenSize(int columns, int rows);
 

@@ -11,6 +11,21 @@ constexpr KeyCode lastTableKey = keyTableSize - 1;
 
 }  // namespace
 
+bool CannaInput::rawKeyWaiting() {
+    return false;
+}
+
+bool CannaInput::keyWaiting() {
+    const ConversionState& state = conversionState();
+    const bool queued = state.conversionActive != 0 && state.pendingIndex > 0 &&
+                        state.pendingIndex < pendingKeysSize &&
+                        state.pendingKeys[state.pendingIndex] != 0;
+    return queued || rawKeyWaiting();
+}
+
+// Typed characters the read loop holds (insertHeldKeys) go into the line before anything
+// here draws or waits: keys still reach the library one by one, and the screen shows
+// what it would show had each been inserted at once.
 KeyCode CannaInput::getkey() {
     ConversionState& state = conversionState();
     if (state.conversionActive == 0) return rawGetkey();
@@ -26,6 +41,7 @@ KeyCode CannaInput::getkey() {
     bool echoShown = false;
     bool guideShown = false;
     if (state.modeString != nullptr && isBlank(state.modeString) == 0) {
+        insertHeldKeys();
         statusPrintf("%s", state.modeString);
     }
     if (state.heldEcho[0] != 0) {
@@ -34,6 +50,7 @@ KeyCode CannaInput::getkey() {
     }
 
     for (;;) {
+        if (!rawKeyWaiting()) insertHeldKeys();
         try {
             key = rawGetkey();
         } catch (...) {
@@ -49,6 +66,7 @@ KeyCode CannaInput::getkey() {
             return key;
         }
         if (!echoShown && key > lastSingleByteKey) {
+            insertHeldKeys();
             showMode(state.modeString);
             return key;
         }
@@ -83,6 +101,7 @@ KeyCode CannaInput::getkey() {
             erasePreedit();
             continue;
         }
+        insertHeldKeys();
         showEcho(status, &guideShown);
         echoShown = true;
     }
@@ -169,6 +188,7 @@ bool CannaInput::handOutCommitted(const unsigned char* text, int count, KeyCode 
 // A mode change is shown before anything else of the same key is handled.
 void CannaInput::noteMode(const jrKanjiStatus& status) {
     if (!(status.info & KanjiModeInfo)) return;
+    insertHeldKeys();
     const char* mode = reinterpret_cast<const char*>(status.mode);
     ConversionState& state = conversionState();
     copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);

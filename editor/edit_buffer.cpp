@@ -66,23 +66,21 @@ int LineInput::repaint(int from, int columns, bool keepLeadingBlank) {
 }
 
 CommandResult LineInput::insertChar(KeyCode key) {
-    const int high = (key >> 8) & 0xFF;
-    if (high == 1) return commandGoOn;  // a key without a character
-    const int width = high != 0 ? 2 : 1;
-    openGap(pos, width);
-    if (high != 0) {
-        buf[pos] = static_cast<char>(high);
-        attr[pos] = leadByteChar;
-        buf[pos + 1] = static_cast<char>(key & 0xFF);
-        attr[pos + 1] = trailByteChar;
-    } else {
-        buf[pos] = static_cast<char>(key & 0xFF);
-        attr[pos] = singleByteChar;
-    }
-    settleLoneLeads(pos, width);
-    echoForward(width);
-    redrawTail(0);
+    InsertedText typed;
+    typed.addKey(key);
+    insertAtCursor(typed);
     return commandGoOn;
+}
+
+void LineInput::insertAtCursor(const InsertedText& text) {
+    const int n = text.size();
+    if (n == 0) return;
+    openGap(pos, n);
+    std::memcpy(buf + pos, text.text(), n);
+    std::memcpy(attr + pos, text.classes(), n);
+    settleLoneLeads(pos, n);
+    echoForward(n);
+    redrawTail(0);
 }
 
 int LineInput::insertString(const char* text, int at) {

@@ -78,6 +78,9 @@ void LineInput::onEnd() {}
 const char* LineInput::pasteText() {
     return nullptr;
 }
+bool LineInput::keyWaiting() {
+    return false;
+}
 
 void LineInput::bindKey(int code, KeyBinding binding) {
     // A code outside the table has nothing to rebind: it always inserts itself.

@@ -9,6 +9,7 @@
 #include "common/key_code.h"
 #include "editor/errors.h"
 #include "editor/histories.h"
+#include "editor/inserted_text.h"
 #include "editor/kill_ring.h"
 #include "editor/undo_list.h"
 
@@ -39,6 +40,10 @@ class LineInput : public Histories {
     virtual void onEnd();
     virtual const char* pasteText();
     virtual ~LineInput();
+    // True when getkey can hand out a key at once, without waiting for one: the read loop
+    // then holds typed characters back and inserts the whole run as one edit. Without it
+    // (here) every key is handled on its own.
+    virtual bool keyWaiting();
 
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
@@ -62,6 +67,9 @@ class LineInput : public Histories {
     // blank. Returns the columns the cursor stays ahead of where it was: 1 or 0.
     int repaint(int from, int columns, bool keepLeadingBlank = false);
     CommandResult insertChar(KeyCode key);
+    // Inserts the text at the cursor with one gap, one write of its bytes and one redraw
+    // of the rest of the line; the cursor ends behind it.
+    void insertAtCursor(const InsertedText& text);
     int insertString(const char* text, int at);
     int replaceRange(int at, int oldCount, const char* text, int count);
 
@@ -156,6 +164,11 @@ class LineInput : public Histories {
     void showSnapshot(const LineSnapshot& line);  // the line, its classes and cursor again
     void endBrowsing();
 
+    // Inserts the typed characters the read loop holds back, as one edit. Whatever draws
+    // or may wait for a key while a line is read calls it first, so that the screen
+    // never shows the line without them.
+    void insertHeldKeys();
+
     // Writes count bytes from the cursor on, moving the cursor behind them.
     void echoForward(int count);
     // Steps over whole characters of the line, by their byte classes.
@@ -173,10 +186,15 @@ class LineInput : public Histories {
     void showInitialText(const char* initial);
     CommandResult runKeys();
     CommandResult runCommand(KeyBinding command, KeyCode key);
+    bool noteEdit(KeyBinding command);
+    void settleEdit(KeyBinding command, bool noted);
     char* finishAccepted(bool& ended);
     void leaveAtLineEnd();
     void abandonLine(bool ended);
     void releaseBuffers();
+
+    // Typed characters read while more keys waited, not inserted yet.
+    InsertedText heldKeys;
 
     // Edit-buffer helpers.
     void storeClassified(int at, const char* text, int count);

@@ -54,12 +54,23 @@ void LineInput::showInitialText(const char* initial) {
     echoForward(len);
 }
 
+// Typed characters that arrive while more keys wait (a paste, typing ahead) are held and
+// go in together: one gap, one write, one redraw of the rest of the line instead of one
+// for each. Any other key ends the run and is handled after it.
 CommandResult LineInput::runKeys() {
     previousCommand = nullptr;
     undo.clear();
+    heldKeys.clear();
     for (;;) {
         const KeyCode key = getkey();
-        const CommandResult result = runCommand(keyBinding(key), key);
+        const KeyBinding command = keyBinding(key);
+        if (command == &LineInput::insertChar) {
+            heldKeys.addKey(key);
+            if (!keyWaiting()) insertHeldKeys();
+            continue;
+        }
+        insertHeldKeys();
+        const CommandResult result = runCommand(command, key);
         if (result == commandAccept || result == commandCancel) return result;
     }
 }

@@ -9,13 +9,32 @@ constexpr KeyCode ctrlU = 21;
 }  // namespace
 
 CommandResult LineInput::runCommand(KeyBinding command, KeyCode key) {
+    const bool noted = noteEdit(command);
+    const CommandResult result = (this->*command)(key);
+    settleEdit(command, noted);
+    return result;
+}
+
+// Typed characters held back by the read loop are typing like any other.
+void LineInput::insertHeldKeys() {
+    if (heldKeys.keyCount() == 0) return;
+    const bool noted = noteEdit(&LineInput::insertChar);
+    insertAtCursor(heldKeys);
+    heldKeys.clear();
+    settleEdit(&LineInput::insertChar, noted);
+}
+
+// Before a command: the line is noted unless the command goes on typing.
+bool LineInput::noteEdit(KeyBinding command) {
     const bool typing =
         command == &LineInput::insertChar && previousCommand == &LineInput::insertChar;
     if (!typing) undo.note(buf, attr, len, pos);
-    const CommandResult result = (this->*command)(key);
-    if (!typing) undo.settle(buf, len);
+    return !typing;
+}
+
+void LineInput::settleEdit(KeyBinding command, bool noted) {
+    if (noted) undo.settle(buf, len);
     previousCommand = command;
-    return result;
 }
 
 CommandResult LineInput::undoEdit(KeyCode) {

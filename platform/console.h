@@ -84,6 +84,9 @@ class Keyboard {
     virtual KeyCode readKey() = 0;
     // True while bytes of keys already read wait to be handed out.
     virtual bool hasPendingInput() const = 0;
+    // True when readKey has a whole key at once, from input already read: it neither
+    // waits nor reads.
+    virtual bool keyReady() = 0;
     // Reads from another descriptor (tests: a pipe or a pseudo-terminal); -1 returns
     // to descriptor 0. Bytes buffered from the old one are dropped.
     virtual void attach(int fd) = 0;

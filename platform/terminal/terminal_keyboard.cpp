@@ -62,6 +62,11 @@ bool TerminalKeyboard::hasPendingInput() const {
     return !keys.empty() || heldLead >= 0 || owedByte >= 0 || chunkStart < chunkEnd;
 }
 
+bool TerminalKeyboard::keyReady() {
+    if (keys.empty()) decodeChunk();
+    return !keys.empty();
+}
+
 void TerminalKeyboard::text(unsigned char byte) {
     const bool lineFeedOfPair = foldCrLf && afterCarriageReturn && byte == '\n';
     afterCarriageReturn = byte == '\r';

@@ -53,6 +53,7 @@ class ScriptedKeyboard : public platform::Keyboard {
         return assembleKey([this] { return readByte(); });
     }
     bool hasPendingInput() const override { return !recording().keys.empty(); }
+    bool keyReady() override { return recording().typedAhead && !recording().keys.empty(); }
     void attach(int) override {}
 };
 

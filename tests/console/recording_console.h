@@ -14,6 +14,7 @@ struct RecordingConsole {
     std::string events;  // 'w' write, 'F' flush, 'K' key byte read: the order of waits
     int flushes = 0;
     std::deque<int> keys;
+    bool typedAhead = false;  // the keys wait all at once, as in a paste
     OutputRecorder output;  // the same writes, text told from sequences, for a screen
 
     void clear() {
@@ -22,6 +23,7 @@ struct RecordingConsole {
         events.clear();
         flushes = 0;
         keys.clear();
+        typedAhead = false;
     }
 };
 
