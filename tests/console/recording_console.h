@@ -15,7 +15,7 @@ struct RecordingConsole {
     int flushes = 0;
     std::deque<int> keys;
     bool typedAhead = false;  // the keys wait all at once, as in a paste
-    OutputRecorder output;  // the same writes, text told from sequences, for a screen
+    OutputRecorder output;    // the same writes, text told from sequences, for a screen
 
     void clear() {
         output.clear();

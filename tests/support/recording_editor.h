@@ -39,6 +39,8 @@ class RecordingEditor : public LineInput {
 
     // Replaces the keys still to come.
     void setScript(std::vector<KeyCode> keys);
+    // While set, the keys still to come wait all at once, as typed ahead or pasted.
+    bool typedAhead = false;
     // The text pasteText hands out; nullopt for the kill ring's, as the console editor
     // hands it out (none while nothing was killed, the library's behaviour).
     void setPaste(std::optional<std::string> text) { paste = std::move(text); }
@@ -47,6 +49,7 @@ class RecordingEditor : public LineInput {
     // kept in stateAtEnd and the line is cancelled; exhausted() then tells so.
     char* run(const char* initial);
     bool exhausted() const { return scriptRanOut; }
+    std::size_t keysLeft() const { return script.size() - next; }
 
     // Called at every getkey, before the next key is handed out: the previous key's
     // command has finished. The argument is the index of the key about to be given,
@@ -81,6 +84,7 @@ class RecordingEditor : public LineInput {
     void onStart() override;
     void onEnd() override { ++ends; }
     const char* pasteText() override { return paste ? paste->c_str() : kills.yank(pos); }
+    bool keyWaiting() override { return typedAhead && next < script.size(); }
 
   private:
     std::vector<KeyCode> script;
