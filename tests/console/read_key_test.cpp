@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "console/tty_canna_input.h"
@@ -60,6 +61,28 @@ TEST(ReadKeyWait, RawGetkeyReadsTheKeyboard) {
     recording().keys = {0x88, 0x9F};
     TtyCannaInputR input(80, 25);
     EXPECT_EQ(input.rawGetkey(), 0x889F);
+}
+
+// Keys the keyboard has at once go into the line together: the run and the rest of the
+// line are written once, where one key at a time rewrites the rest after each.
+TEST(ReadKeyWait, KeysTheKeyboardHasAtOnceAreInsertedTogether) {
+    CannaInput::skipStartup();
+    const std::vector<int> keys = {1, 'a', 'b', 'c', 13};
+    const struct {
+        bool typedAhead;
+        std::string written;
+    } cases[] = {
+        {true, "xy\b\babcxy\b\bxy\n"},
+        {false, "xy\b\baxy\b\bbxy\b\bcxy\b\bxy\n"},
+    };
+    for (const auto& c : cases) {
+        recording().clear();
+        recording().keys.assign(keys.begin(), keys.end());
+        recording().typedAhead = c.typedAhead;
+        TtyCannaInputR input(80, 25);
+        EXPECT_STREQ(input.readLine("xy"), "abcxy");
+        EXPECT_EQ(recording().bytes, c.written);
+    }
 }
 
 }  // namespace

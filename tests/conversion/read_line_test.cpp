@@ -26,4 +26,62 @@ TEST_F(ReadLineThroughConversion, ConvertedTextEntersTheLineBetweenTypedText) {
     EXPECT_EQ(editor.screen.row(0), sjisToUtf8("a\x93\xFAz"));
 }
 
+// Keys typed ahead still reach the library one by one; what it commits at once goes in
+// as one edit.
+TEST_F(ReadLineThroughConversion, TypedAheadKeysCommittedAtOnceGoInTogether) {
+    editor.typedAhead = true;
+    editor.keys = {327, 'a', 'b', 'c', 13};  // Home, then direct mode commits each key
+    EXPECT_STREQ(editor.readLine("tail"), "abctail");
+    EXPECT_EQ(library.codes, (std::vector<int>{'a', 'b', 'c', 13}));
+    EXPECT_EQ(editor.output, "tail\b\b\b\babctail\b\b\b\btail");
+    EXPECT_EQ(editor.screen.row(0), "abctail");
+}
+
+// What the library draws (a mode, a preedit) comes after the typed characters before it,
+// as with one key at a time: the status line shows over the same line, and the line ends
+// the same.
+TEST(ReadLineTypedAhead, WhatTheLibraryDrawsComesAfterTheKeysBeforeIt) {
+    struct Run {
+        std::string line, row;
+        std::vector<std::string> status, rowAtStatus;
+        std::vector<int> codes;
+    };
+    auto play = [](bool typedAhead) {
+        StartupSkipped skipped;
+        freshConversionState(::jrKanjiString, ::jrKanjiControl);
+        FakeLibrary library;
+        RecordingCanna editor;
+        editor.typedAhead = typedAhead;
+        editor.keys = {'a', 'b', 15, 'n', 'i', ' ', 13, 15, 'c', 'd', 13};
+        library.responses = {commits("a"),
+                             commits("b"),
+                             modeTo("[ \xA4\xA2 ]", echoes("")),
+                             echoes("n"),
+                             echoes("\xA4\xCB"),
+                             echoes("\xC6\xFC"),
+                             commits("\xC6\xFC"),
+                             modeTo("      ", echoes(""))};
+        Run run;
+        run.line = editor.readLine("");
+        run.row = editor.screen.row(0);
+        run.status = editor.status;
+        run.rowAtStatus = editor.rowAtStatus;
+        run.codes = library.codes;
+        freshConversionState();
+        return run;
+    };
+    const Run burst = play(true);
+    const Run single = play(false);
+    EXPECT_EQ(burst.line,
+              "ab\x93\xFA"
+              "cd");
+    EXPECT_EQ(burst.line, single.line);
+    EXPECT_EQ(burst.row, single.row);
+    EXPECT_EQ(burst.codes, single.codes);
+    EXPECT_EQ(burst.status, single.status);
+    EXPECT_EQ(burst.rowAtStatus, single.rowAtStatus);
+    ASSERT_FALSE(burst.rowAtStatus.empty());
+    EXPECT_EQ(burst.rowAtStatus.front(), "ab");
+}
+
 }  // namespace

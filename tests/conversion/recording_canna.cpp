@@ -32,11 +32,13 @@ void RecordingCanna::statusPrintf(const char* format, ...) {
     va_end(args);
     status.emplace_back(line);
     statusAt.push_back(output.size());
+    rowAtStatus.push_back(screen.row(0));
 }
 
 void RecordingCanna::statusClear() {
     status.emplace_back(statusCleared);
     statusAt.push_back(output.size());
+    rowAtStatus.push_back(screen.row(0));
 }
 
 KeyCode RecordingCanna::rawGetkey() {

@@ -27,6 +27,7 @@ class RecordingCanna : public CannaInput {
     void statusPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void statusClear() override;
     KeyCode rawGetkey() override;
+    bool rawKeyWaiting() override { return typedAhead && !keys.empty(); }
 
     // Puts a line (Shift_JIS) into the edit buffer and on the screen, cursor at pos.
     void setLine(const std::string& sjis, int cursor);
@@ -35,9 +36,11 @@ class RecordingCanna : public CannaInput {
     void setEucOutput(int value) { conversionState().eucOutput = value; }
 
     std::deque<KeyCode> keys;
+    bool typedAhead = false;  // the keys wait all at once, as in a paste
     std::string output;
-    std::vector<std::string> status;  // "<clear>" for statusClear
-    std::vector<size_t> statusAt;     // the size of output when each status was shown
+    std::vector<std::string> status;       // "<clear>" for statusClear
+    std::vector<size_t> statusAt;          // the size of output when each status was shown
+    std::vector<std::string> rowAtStatus;  // the line's row when each status was shown
     VtermScreen screen;
 
   private:
