@@ -81,6 +81,23 @@ TEST_F(PipeKeyboard, KeysComeWholeOrAsTheirBytes) {
     EXPECT_EQ(take(4), (std::vector<int>{0x82, 0xA0, 0, 0x48}));
 }
 
+// Ready means the key is there at once: from bytes read already, never from the
+// descriptor, and only whole (a lone Esc and half a character are not ready).
+TEST_F(PipeKeyboard, KeyReadyOnlyForWholeKeysAlreadyRead) {
+    keyboard.setEscapeDelay(20);
+    send("ab\xe3\x81");
+    EXPECT_FALSE(keyboard.keyReady());  // nothing read yet
+    EXPECT_EQ(keyboard.readKey(), 'a');
+    EXPECT_TRUE(keyboard.keyReady());
+    EXPECT_EQ(keyboard.readKey(), 'b');
+    send("\x82\33");
+    EXPECT_FALSE(keyboard.keyReady());  // the rest of あ is in the pipe, not read
+    EXPECT_EQ(keyboard.readCalls(), 1);
+    EXPECT_EQ(keyboard.readKey(), 0x82A0);
+    EXPECT_FALSE(keyboard.keyReady());  // Esc waits for its delay
+    EXPECT_EQ(keyboard.readKey(), 27);
+}
+
 TEST_F(PipeKeyboard, EndOfInputAfterTheLastKey) {
     send("z\33");
     endInput();
