@@ -1,4 +1,4 @@
-"""The four measured scenarios. Each has a measured act and a baseline that does the same setup
+"""The measured scenarios. Each has a measured act and a baseline that does the same setup
 and only presses Enter; the act's own cost is the difference."""
 
 from fixtures import (COMPLETION_NAME, COMPLETION_PREFIX, HISTORY_ENTRIES, history_lines,
@@ -72,6 +72,16 @@ class PasteAtStart(Scenario):
         return {len(self.line)}
 
 
+class BurstAtStart(PasteAtStart):
+    name = "burst2k@start"
+    title = "2,000-byte line, Home, 2,000 bytes typed in one write (no paste marks), Enter"
+
+    def act(self, session):
+        session.press("home")
+        session.send(self.text, chunk=len(self.text))
+        session.send(ENTER)
+
+
 class CompleteInLargeDirectory(Scenario):
     name = "tab100k"
     title = "Tab among 100,000 entries, one match, then Enter"
@@ -111,4 +121,5 @@ class HistoryWalk(Scenario):
 
 
 def all_scenarios():
-    return [LongPaste(), PasteAtStart(), CompleteInLargeDirectory(), HistoryWalk()]
+    return [LongPaste(), PasteAtStart(), BurstAtStart(), CompleteInLargeDirectory(),
+            HistoryWalk()]
