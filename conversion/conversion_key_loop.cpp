@@ -45,6 +45,7 @@ KeyCode CannaInput::getkey() {
         statusPrintf("%s", state.modeString);
     }
     if (state.heldEcho[0] != 0) {
+        insertHeldKeys();
         showHeldEcho();
         echoShown = true;
     }

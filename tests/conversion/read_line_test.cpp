@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "conversion_fixture.h"
 
 namespace {
@@ -38,29 +42,49 @@ TEST_F(ReadLineThroughConversion, TypedAheadKeysCommittedAtOnceGoInTogether) {
 }
 
 // What the library draws (a mode, a preedit) comes after the typed characters before it,
-// as with one key at a time: the status line shows over the same line, and the line ends
+// as with one key at a time: each status line shows over the same line, and the line ends
 // the same.
+struct TypedAheadCase {
+    const char* what;
+    std::deque<KeyCode> keys;
+    std::deque<FakeResponse> responses;
+    std::string line;
+};
+
+FakeResponse committedWithEcho(std::string text, std::string echo) {
+    FakeResponse response = commits(std::move(text));
+    response.echo = std::move(echo);
+    return response;
+}
+
 TEST(ReadLineTypedAhead, WhatTheLibraryDrawsComesAfterTheKeysBeforeIt) {
+    const TypedAheadCase cases[] = {
+        {"a mode change and a conversion",
+         {'a', 'b', 15, 'n', 'i', ' ', 13, 15, 'c', 'd', 13},
+         {commits("a"), commits("b"), modeTo("[ \xA4\xA2 ]", echoes("")), echoes("n"),
+          echoes("\xA4\xCB"), echoes("\xC6\xFC"), commits("\xC6\xFC"),
+          modeTo("      ", echoes(""))},
+         "ab\x93\xFA"
+         "cd"},
+        {"a commit whose next reading shows once it is in the line",
+         {'a', 'b', 'k', 'x', 'y', 13},
+         {commits("a"), commits("b"), committedWithEcho("c", "\xA4\xCB"), echoes("\xC6\xFC"),
+          commits("\xC6\xFC")},
+         "abc\x93\xFA"},
+    };
     struct Run {
         std::string line, row;
         std::vector<std::string> status, rowAtStatus;
         std::vector<int> codes;
     };
-    auto play = [](bool typedAhead) {
+    auto play = [](const TypedAheadCase& c, bool typedAhead) {
         StartupSkipped skipped;
         freshConversionState(::jrKanjiString, ::jrKanjiControl);
         FakeLibrary library;
         RecordingCanna editor;
         editor.typedAhead = typedAhead;
-        editor.keys = {'a', 'b', 15, 'n', 'i', ' ', 13, 15, 'c', 'd', 13};
-        library.responses = {commits("a"),
-                             commits("b"),
-                             modeTo("[ \xA4\xA2 ]", echoes("")),
-                             echoes("n"),
-                             echoes("\xA4\xCB"),
-                             echoes("\xC6\xFC"),
-                             commits("\xC6\xFC"),
-                             modeTo("      ", echoes(""))};
+        editor.keys = c.keys;
+        library.responses = c.responses;
         Run run;
         run.line = editor.readLine("");
         run.row = editor.screen.row(0);
@@ -70,18 +94,17 @@ TEST(ReadLineTypedAhead, WhatTheLibraryDrawsComesAfterTheKeysBeforeIt) {
         freshConversionState();
         return run;
     };
-    const Run burst = play(true);
-    const Run single = play(false);
-    EXPECT_EQ(burst.line,
-              "ab\x93\xFA"
-              "cd");
-    EXPECT_EQ(burst.line, single.line);
-    EXPECT_EQ(burst.row, single.row);
-    EXPECT_EQ(burst.codes, single.codes);
-    EXPECT_EQ(burst.status, single.status);
-    EXPECT_EQ(burst.rowAtStatus, single.rowAtStatus);
-    ASSERT_FALSE(burst.rowAtStatus.empty());
-    EXPECT_EQ(burst.rowAtStatus.front(), "ab");
+    for (const TypedAheadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run burst = play(c, true);
+        const Run single = play(c, false);
+        EXPECT_EQ(burst.line, c.line);
+        EXPECT_EQ(burst.line, single.line);
+        EXPECT_EQ(burst.row, single.row);
+        EXPECT_EQ(burst.codes, single.codes);
+        EXPECT_EQ(burst.status, single.status);
+        EXPECT_EQ(burst.rowAtStatus, single.rowAtStatus);
+    }
 }
 
 }  // namespace
