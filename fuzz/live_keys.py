@@ -102,6 +102,9 @@ def run_once(run_seed, server_env, work):
     logs = os.path.join(work, "logs", run_seed.replace(":", "-"))
     os.makedirs(logs, exist_ok=True)
     env = dict(server_env, **sanitizer_environment(os.path.join(logs, "sanitizer")))
+    # Canna and its server are what this run types into: by default a server that does
+    # not answer in time would hand the keys to Anthy instead.
+    env["QUORLINE_ENGINE"] = "canna"
     finding = None
     # Not its controlling terminal: the hang-up ends its reads, it sends no SIGHUP.
     with PtyProgram(script=PROGRAM, env=env, controlling=False) as program:
