@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Time of loading the library in regina (RxFuncAdd and the first call), with and
-without the conversion server. The server is one of the benchmark's own, stopped for the
-second half; the machine's is never touched.
+without the conversion server, and with the engines that run in the process (Anthy and
+SKK through uim, where installed). The server is one of the benchmark's own, stopped for
+the second half; the machine's is never touched.
 Usage: conversion_load_bench.py <directory of libquorline.so> [runs]"""
 
+import glob
 import os
 import resource
 import subprocess
@@ -41,6 +43,16 @@ def run(path, env, runs):
     return sum(inside) / runs, sum(wall) / runs, cpu
 
 
+def engine_environment(library_dir, home):
+    """uim and Anthy keep their files in the user database's home: the build's preload
+    makes that the benchmark's own, when it is there."""
+    shim = os.path.join(library_dir, os.pardir, "tests", "support",
+                        "libquorline_passwd_home.so")
+    if not os.path.exists(shim):
+        return {}
+    return {"HOME": home, "LD_PRELOAD": os.path.abspath(shim)}
+
+
 def main():
     library_dir = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
@@ -54,11 +66,18 @@ def main():
         with open(baseline, "w") as f:
             f.write(BASELINE)
         rows = [("regina alone (linein)", run(baseline, env, runs))]
+        canna = dict(env, QUORLINE_ENGINE="canna")
         with PrivateServer() as server:
-            env.update(server.env)
-            rows.append(("RxFuncAdd + call, server", run(program, env, runs)))
+            canna.update(server.env)
+            rows.append(("RxFuncAdd + call, server", run(program, canna, runs)))
             server.stop()
-            rows.append(("RxFuncAdd + call, no server", run(program, env, runs)))
+            rows.append(("RxFuncAdd + call, no server", run(program, canna, runs)))
+        for engine in ("anthy", "skk"):
+            if glob.glob(f"/usr/lib/*/uim/plugin/libuim-{engine}*.so"):
+                in_process = dict(engine_environment(library_dir, d),
+                                  QUORLINE_ENGINE=f"uim:{engine}")
+                rows.append((f"RxFuncAdd + call, uim:{engine}",
+                             run(program, dict(env, **in_process), runs)))
     print(f"{'':30} {'in REXX (ms)':>13} {'process wall (ms)':>18} {'process CPU (ms)':>17}")
     for name, (inside, wall, cpu) in rows:
         print(f"{name:30} {inside * 1e3:13.2f} {wall * 1e3:18.2f} {cpu * 1e3:17.2f}")
