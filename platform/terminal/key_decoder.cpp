@@ -6,6 +6,7 @@ namespace platform {
 
 namespace {
 constexpr unsigned char esc = 0x1B;
+constexpr unsigned char bel = 0x07;
 // Ctrl-@ (Ctrl-Space) sends a zero byte, which the keyboard's readers take as the start of
 // a key without a character; the PC reported it as such a key, with scan code 3.
 constexpr int ctrlAtScanCode = 0x03;
@@ -35,6 +36,12 @@ void KeyDecoder::feed(unsigned char byte) {
         case State::csiLinux:
             onLinux(byte);
             return;
+        case State::string:
+            onString(byte);
+            return;
+        case State::stringEscape:
+            onStringEscape(byte);
+            return;
     }
 }
 
@@ -59,6 +66,11 @@ void KeyDecoder::onEscape(unsigned char byte) {
     if (byte == 'O') return startSequence(State::ss3);
     if (byte == esc) {
         state = State::escapeEscape;
+        return;
+    }
+    if (keys::opensControlString(byte)) {
+        state = State::string;
+        stringLength = 0;
         return;
     }
     state = State::ground;
@@ -127,6 +139,26 @@ void KeyDecoder::onLinux(unsigned char byte) {
         return;
     }
     abandon(byte);
+}
+
+void KeyDecoder::onString(unsigned char byte) {
+    if (byte == bel) {
+        state = State::ground;
+    } else if (byte == esc) {
+        state = State::stringEscape;
+    } else if (++stringLength > keys::controlStringLimit) {
+        abandon(byte);  // no terminator in sight: what follows is keys
+    }
+}
+
+// ESC \ ends the string; an Esc before anything else ends it too and starts afresh.
+void KeyDecoder::onStringEscape(unsigned char byte) {
+    if (byte == '\\') {
+        state = State::ground;
+        return;
+    }
+    state = State::escape;
+    feed(byte);
 }
 
 // A byte the grammar does not allow ends the sequence: what came before is dropped and

@@ -35,7 +35,7 @@ class KeyDecoder {
     bool idle() const { return state == State::ground; }
 
   private:
-    enum class State { ground, escape, escapeEscape, csi, csiLinux, ss3 };
+    enum class State { ground, escape, escapeEscape, csi, csiLinux, ss3, string, stringEscape };
     static constexpr int maxParams = 8;
 
     void startSequence(State next);
@@ -43,6 +43,8 @@ class KeyDecoder {
     void onEscapeEscape(unsigned char byte);
     void onParameters(unsigned char byte);
     void onLinux(unsigned char byte);
+    void onString(unsigned char byte);
+    void onStringEscape(unsigned char byte);
     void dispatchCsi(int final);
     void dispatchSs3(int final);
     void emitKey(int key, int modifiers);  // key: a keys::Key
@@ -59,6 +61,7 @@ class KeyDecoder {
     int params[maxParams] = {};
     int paramCount = 0;
     bool digitSeen = false;
+    int stringLength = 0;
 };
 
 }  // namespace platform

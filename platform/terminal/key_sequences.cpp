@@ -26,6 +26,11 @@ namespace platform::keys {
 //   SS3 M|X|j-y|I                     application keypad: Enter, "=", "*+,-./0-9", Tab
 //   ESC ESC CSI/SS3 ...               Alt with the key (rxvt)
 //   ESC c                             Alt with the character c
+//   ESC ]|P|_|^|X  text  BEL | ST     ST = ESC "\" (backslash)
+//                                     OSC, DCS, APC, PM, SOS strings (a title, a
+//                                     terminal's answer): swallowed whole, up to
+//                                     controlStringLimit bytes of text, after which
+//                                     the bytes are keys again
 //
 // Anything else that follows the grammar is swallowed whole.
 
@@ -160,6 +165,10 @@ int altScanCode(int byte) {
     for (const auto& entry : altKeys)
         if (entry.byte == byte) return entry.scan;
     return 0;
+}
+
+bool opensControlString(int byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
 }
 
 int keypadText(int final) {

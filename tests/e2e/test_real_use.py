@@ -110,5 +110,16 @@ class PlainTerminal(unittest.TestCase):
                     self.assertEqual(p.modes_now(), p.modes_before)
 
 
+class TerminalStrings(SessionTest):
+    def test_control_strings_typed_or_answered_leave_nothing_in_the_line(self):
+        s = self.session(calls=["quorline('> ')"])
+        s.wait_for("> ")
+        s.send(b"ab\x1b]0;title\x07c\x1bP1$r0m\x1b\\d\x1b_x\x1b\\e")
+        s.wait_row(0, "> abcde", cursor=(7, 0))
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"abcde"])
+
+
 if __name__ == "__main__":
     unittest.main()

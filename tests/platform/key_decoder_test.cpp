@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\33[c", key(0x4D)}, SequenceCase{"\33\33[A", key(0x98)},
         SequenceCase{"\33[Z", key(0x0F)},
         // Alt with a letter or digit
-        SequenceCase{"\33x", key(0x2D)}, SequenceCase{"\33X", key(0x2D)},
+        SequenceCase{"\33x", key(0x2D)}, SequenceCase{"\33M", key(0x32)},
         SequenceCase{"\33"
                      "1",
                      key(0x78)},
@@ -97,6 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"\33\x7f", key(0x0E)},
         // application keypad gives its characters
         SequenceCase{"\33OM", {13}}, SequenceCase{"\33Oq", {'1'}}));
+
+// A title, a terminal's answer or any other control string leaves nothing in the line,
+// and the key after it is read as it is.
+INSTANTIATE_TEST_SUITE_P(ControlStrings, SequenceTable,
+                         testing::Values(SequenceCase{"\33]0;title\7x", {'x'}},
+                                         SequenceCase{"\33]11;rgb:0000/0000/0000\33\\y", {'y'}},
+                                         SequenceCase{"\33P1$r0m\33\\z", {'z'}},
+                                         SequenceCase{"\33_apc\7a", {'a'}},
+                                         SequenceCase{"\33^pm\7b", {'b'}},
+                                         SequenceCase{"\33Xsos\33\\c", {'c'}},
+                                         // an Esc that is no ST ends the string and starts a key
+                                         SequenceCase{"\33]0;t\33[Ad", {0, 0x48, 'd'}}));
+
+TEST(ControlStringLimit, TextPastTheLimitIsKeysAgain) {
+    const std::string text(platform::keys::controlStringLimit + 3, 'a');
+    EXPECT_EQ(decode("\33]" + text + "\7"), (std::vector<int>{'a', 'a', 'a', 7}));
+}
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
     for (const char* unknown :
