@@ -25,6 +25,8 @@ class KeyDecoder {
     // No further byte came in time: a lone Esc is the Esc key, a sequence cut short
     // is dropped.
     void expire();
+    // Forgets a sequence begun, giving nothing.
+    void reset() { state = State::ground; }
 
     // An Esc has been read and may still start a sequence.
     bool awaitsEscapeDecision() const {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "common/char_class.h"
+#include "platform/terminal/shared_stdin.h"
 #include "platform/terminal/signal_capture.h"
 
 namespace platform {
@@ -50,6 +51,8 @@ void TerminalKeyboard::attach(int fd) {
     chunkStart = chunkEnd = 0;
     decoder.expire();  // an Esc it held is dropped with the other keys
     keys.clear();
+    recentRaw.clear();
+    takenRaw = 0;
     heldLead = owedByte = -1;
     transcoder->reset();
     ended = false;
@@ -59,7 +62,8 @@ void TerminalKeyboard::attach(int fd) {
 }
 
 bool TerminalKeyboard::hasPendingInput() const {
-    return !keys.empty() || heldLead >= 0 || owedByte >= 0 || chunkStart < chunkEnd;
+    return !keys.empty() || heldLead >= 0 || owedByte >= 0 || chunkStart < chunkEnd ||
+           (sharesStream() && streamBuffered() > 0);
 }
 
 bool TerminalKeyboard::keyReady() {
@@ -79,12 +83,12 @@ void TerminalKeyboard::text(unsigned char byte) {
 // A lead byte and the byte after it, whatever it is, are one key.
 void TerminalKeyboard::addCharacterByte(unsigned char byte) {
     if (heldLead >= 0) {
-        keys.push_back(heldLead * 256 + byte);
+        pushKey(heldLead * 256 + byte);
         heldLead = -1;
     } else if (isSjisLeadByte(byte)) {
         heldLead = byte;
     } else {
-        keys.push_back(byte);
+        pushKey(byte);
     }
 }
 
@@ -92,19 +96,27 @@ void TerminalKeyboard::extended(int scanCode) {
     afterCarriageReturn = false;
     transcoder->reset();
     if (heldLead >= 0) addCharacterByte(0);  // as the PC's zero byte would have paired
-    keys.push_back(extendedKey(scanCode));
+    pushKey(extendedKey(scanCode));
 }
 
 void TerminalKeyboard::cursorReport(int row, int column) {
+    // The answer is nobody's input: its bytes are not handed back.
+    const std::size_t start = recentRaw.rfind('\33');
+    if (start != std::string::npos && start >= takenRaw) recentRaw.erase(start);
     reportOutstanding = false;
     reported = {row, column};
 }
 
 void TerminalKeyboard::decodeChunk() {
-    while (chunkStart < chunkEnd) decoder.feed(chunk[chunkStart++]);
+    while (chunkStart < chunkEnd) {
+        const unsigned char byte = chunk[chunkStart++];
+        recentRaw += static_cast<char>(byte);
+        decoder.feed(byte);
+    }
 }
 
 bool TerminalKeyboard::waitForInput(int milliseconds) {
+    if (sharesStream() && streamBuffered() > 0) return true;
     long long deadline = milliseconds < 0 ? 0 : nowMilliseconds() + milliseconds;
     for (;;) {
         int left = -1;
@@ -130,6 +142,13 @@ bool TerminalKeyboard::waitForInput(int milliseconds) {
 }
 
 bool TerminalKeyboard::readChunk() {
+    if (sharesStream()) {
+        if (const std::size_t n = takeFromStream(chunk, chunkSize)) {
+            chunkStart = 0;
+            chunkEnd = n;
+            return true;
+        }
+    }
     for (;;) {
         ssize_t n = ::read(descriptor, chunk, chunkSize);
         ++reads;
@@ -173,9 +192,36 @@ void TerminalKeyboard::fill() {
 
 KeyCode TerminalKeyboard::readKey() {
     while (keys.empty()) fill();
-    const KeyCode key = keys.front();
+    const QueuedKey queued = keys.front();
     keys.pop_front();
-    return key;
+    takenRaw = queued.rawEnd;
+    forgetTakenRaw();
+    return queued.key;
+}
+
+// Once nothing waits, the bytes decoded so far all made keys handed out.
+void TerminalKeyboard::forgetTakenRaw() {
+    if (!keys.empty() || heldLead >= 0 || !decoder.idle() || transcoder->midCharacter()) return;
+    recentRaw.clear();
+    takenRaw = 0;
+}
+
+void TerminalKeyboard::handBackUnread(bool carriageReturnAsLineFeed) {
+    if (!sharesStream()) return;
+    std::string unread = recentRaw.substr(std::min(takenRaw, recentRaw.size()));
+    unread.append(reinterpret_cast<const char*>(chunk) + chunkStart, chunkEnd - chunkStart);
+    if (carriageReturnAsLineFeed)
+        for (char& c : unread)
+            if (c == '\r') c = '\n';
+    handBackToStream(reinterpret_cast<const unsigned char*>(unread.data()), unread.size());
+    chunkStart = chunkEnd = 0;
+    keys.clear();
+    recentRaw.clear();
+    takenRaw = 0;
+    heldLead = -1;
+    decoder.reset();
+    transcoder->reset();
+    afterCarriageReturn = false;
 }
 
 // The PC keyboard's bytes of a key: 0 and the scan code, or lead and trail byte.

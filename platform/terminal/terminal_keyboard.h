@@ -52,6 +52,11 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     int cursorReportTimeout() const { return reportTimeout; }
     void setCursorReportTimeout(int milliseconds) { reportTimeout = milliseconds; }
 
+    // Standard input is shared with the C stdin stream that REXX reads: what the stream
+    // holds is read first, and at the end of a session the bytes not yet handed out as
+    // keys go back into it, a CR as LF when the terminal's own mode makes it so (ICRNL).
+    void handBackUnread(bool carriageReturnAsLineFeed);
+
     // Reads of the descriptor so far (benchmarks).
     long readCalls() const { return reads; }
 
@@ -71,7 +76,18 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     int descriptor = 0;
     unsigned char chunk[chunkSize];
     std::size_t chunkStart = 0, chunkEnd = 0;
-    std::deque<KeyCode> keys;
+    struct QueuedKey {
+        KeyCode key;
+        std::size_t rawEnd;  // in recentRaw, just past the bytes that made it
+    };
+    bool sharesStream() const { return descriptor == 0; }
+    void pushKey(KeyCode key) { keys.push_back({key, recentRaw.size()}); }
+    void forgetTakenRaw();
+
+    std::deque<QueuedKey> keys;
+    // The bytes decoded since nothing waited, and how many of them made keys handed out.
+    std::string recentRaw;
+    std::size_t takenRaw = 0;
     int heldLead = -1;  // a Shift_JIS lead byte whose trail byte has not come yet
     int owedByte = -1;  // the second byte of the key readByte split
     KeyDecoder decoder;

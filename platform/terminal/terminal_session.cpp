@@ -155,6 +155,12 @@ TerminalSession::~TerminalSession() {
         keys.setBeforeWait(nullptr);
         output.setInputPending(nullptr);
     }
+    if (!current) {
+        // What was typed ahead of this line is the next reader's, as the terminal in its
+        // own modes would have given it.
+        const tcflag_t input = state->raw->savedModes().c_iflag;
+        keys.handBackUnread(state->raw->active() && (input & ICRNL) && !(input & IGNCR));
+    }
     // Modes first: a fatal signal in between finds them put back already.
     state->raw.reset();
     state->fatal.reset();

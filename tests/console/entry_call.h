@@ -55,6 +55,10 @@ class EntryCall : public ::testing::Test {
     // The terminal hangs up once the keyboard has read what was typed: a hang-up drops
     // input not yet read.
     void endInput() {
+        // The terminal passes typed bytes on in its own time: they are waited for first.
+        int waiting = 0;
+        for (int i = 0; i < 1000 && ioctl(keys[0], FIONREAD, &waiting) == 0 && waiting == 0; ++i)
+            usleep(1000);
         closer = std::thread([this] {
             int waiting = 1;
             while (ioctl(keys[0], FIONREAD, &waiting) == 0 && waiting > 0) usleep(1000);

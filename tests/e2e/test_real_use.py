@@ -77,6 +77,17 @@ class PipedInput(unittest.TestCase):
         self.assertNotIn(UNMOUNT_WARNING, err)
 
 
+class TerminalInput(SessionTest):
+    def test_lines_typed_ahead_go_to_quorline_and_pull_in_turn(self):
+        s = self.session(script=TAKE_TURNS)
+        s.wait_for("> ")
+        s.send(b"abc\rdef\rghi\r")  # in one write
+        s.wait_results(3)
+        s.send(b"zzz\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"abc", b"def", b"ghi", b"zzz"])
+
+
 class RedirectedOutput(SessionTest):
     def test_line_is_drawn_on_the_terminal_and_only_say_goes_to_the_file(self):
         directory = tempfile.mkdtemp(prefix="quorline-out-")
