@@ -27,9 +27,10 @@
 
 namespace {
 
-constexpr int screenColumns = 2048;
+constexpr int screenColumns = 4096;
 constexpr int screenRows = 25;
-// With a commit, a preedit and the status line's rewrite behind it, still on row 0.
+// With a commit (up to 1,024 bytes), a preedit and the status line's rewrite behind it,
+// still on row 0.
 constexpr int longestLine = 1200;
 
 // Everything the console classes write, as the editor's events: text, backspaces and the

@@ -1,8 +1,9 @@
 // The line editor on any keys: lines read one after another on one editor (so history
 // builds up and is browsed, and kills are yanked in later lines), with initial texts,
 // paste texts, the editing keys beyond the default table, rebound keys and Tab over a
-// find layer of arbitrary names. After every key the edit buffer keeps its invariants and
-// a terminal emulator fed with the output shows the line with the cursor at pos.
+// find layer of arbitrary names, keys one at a time and in bursts that wait all at once.
+// After every key the edit buffer keeps its invariants and a terminal emulator fed with
+// the output shows the line with the cursor at pos.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -97,6 +98,17 @@ std::string bytesWithoutZero(FuzzedDataProvider& in, std::size_t most) {
     return text;
 }
 
+KeyCode typedKey(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+            return in.ConsumeIntegralInRange(0x20, 0x7E);
+        case 1:
+            return in.ConsumeIntegralInRange(0x80, 0xFF);
+        default:
+            return in.ConsumeIntegralInRange(0x81, 0xFC) * 256 + in.ConsumeIntegral<uint8_t>();
+    }
+}
+
 KeyCode nextKey(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
         case 0:
@@ -179,12 +191,16 @@ class Session {
             return;
         }
         if (line != nullptr) {
-            FUZZ_CHECK(std::string(line) == lastState.line.substr(0, std::strlen(line)),
-                       "accepted text differs from the edit line");
-            if (lastState.len > 0)
-                FUZZ_CHECK(editor.historyCount() == countBefore + 1, "accepted line not stored");
-            else
-                heapRelease(line);  // an empty line is not stored: the caller's to release
+            const bool stored = editor.historyTop() != nullptr && editor.historyTop()->text == line;
+            // After a burst, the last state seen lacks what the burst's keys did.
+            if (!inBurst) {
+                FUZZ_CHECK(std::string(line) == lastState.line.substr(0, std::strlen(line)),
+                           "accepted text differs from the edit line");
+                FUZZ_CHECK(stored == (lastState.len > 0), "accepted line stored: %d", stored);
+            }
+            FUZZ_CHECK(editor.historyCount() == countBefore + (stored ? 1 : 0),
+                       "history of %d entries after %d", editor.historyCount(), countBefore);
+            if (!stored) heapRelease(line);  // an empty line is not stored: the caller's
         } else {
             FUZZ_CHECK(editor.historyCount() == countBefore, "cancelled line stored");
         }
@@ -214,7 +230,19 @@ class Session {
         const auto shown = showsLine(*screen, prompt, state.line, state.pos, 0,
                                      static_cast<int>(std::string(prompt).size()) + extent + 2);
         FUZZ_CHECK(shown, "%s", shown.message());
+        if (e.keysLeft() > 0) return;  // inside a burst
         if (in.remaining_bytes() == 0 || state.len > longestLine) throw ScriptExhausted();
+        inBurst = in.ConsumeIntegralInRange(0, 15) == 0;
+        e.typedAhead = inBurst;
+        if (inBurst) {
+            // Typed characters, then another key that ends the run.
+            std::vector<KeyCode> keys(in.ConsumeIntegralInRange(1, 40));
+            for (KeyCode& k : keys) k = typedKey(in);
+            const KeyCode last = nextKey(in);
+            if (last != interruptKey) keys.push_back(last);
+            e.setScript(keys);
+            return;
+        }
         const KeyCode next = nextKey(in);
         if (fuzzTracing())
             std::fprintf(stderr, "pos %d len %d, key 0x%X\n", state.pos, state.len, next);
@@ -230,6 +258,7 @@ class Session {
     LineState lastState;
     int extent = 0;
     bool ranOut = false;
+    bool inBurst = false;
 };
 
 }  // namespace
