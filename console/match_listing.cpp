@@ -42,15 +42,20 @@ void ringBell() {
     platform::standardOutput().putSequence("\a");
 }
 
+// The names a Tab found when it could not complete are held for the Tab after it, which
+// lists them without searching the directory again.
 CommandResult TtyCannaInput0::completeOrList(KeyCode) {
     const bool again = previousCommand == bindingOf(&TtyCannaInput0::completeOrList);
-    std::vector<std::string> matches;
-    const CompletionOutcome outcome = completeWord(allAttributes, again ? &matches : nullptr);
-    if (outcome == CompletionOutcome::completed) return commandGoOn;
-    if (outcome == CompletionOutcome::unchanged && again)
-        listMatches(matches);
-    else
-        ringBell();
+    if (!again || !tabMatchesHeld) {
+        const CompletionOutcome outcome = completeWord(allAttributes, &tabMatches);
+        tabMatchesHeld = outcome == CompletionOutcome::unchanged;
+        if (outcome == CompletionOutcome::completed) return commandGoOn;
+        if (!again || outcome == CompletionOutcome::noMatch) {
+            ringBell();
+            return commandGoOn;
+        }
+    }
+    listMatches(tabMatches);
     return commandGoOn;
 }
 

@@ -57,6 +57,9 @@ class TtyCannaInput0 : public CannaInput {
     std::string prompt;
     // The text of the last incremental search, which a search begun with a repeat takes.
     std::string lastSearchText;
+    // The matches of a Tab that could not complete, for a Tab right after it to list.
+    std::vector<std::string> tabMatches;
+    bool tabMatchesHeld = false;
 };
 
 // Reads the keyboard and ends each line with a line feed.

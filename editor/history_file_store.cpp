@@ -1,5 +1,6 @@
 #include "editor/history_file_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,7 +12,9 @@ namespace {
 
 // Where the newest limit non-empty lines of content begin; 0 for no limit.
 std::size_t startOfNewest(const std::string& content, std::size_t limit) {
-    if (limit == 0) return 0;
+    if (limit == 0 ||
+        static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) < limit)
+        return 0;
     std::size_t lines = 0;
     std::size_t end = content.size();  // the end of a line, its line feed not counted
     if (end > 0 && content[end - 1] == '\n') --end;
@@ -42,10 +45,11 @@ void HistoryFileStore::loadInto(Histories& history) {
     std::string content;
     if (!file.read(content)) return;
     try {
+        std::string entry;
         for (std::size_t at = startOfNewest(content, limit); at < content.size();) {
             std::size_t end = content.find('\n', at);
             if (end == std::string::npos) end = content.size();
-            const std::string entry = text.decode(content.data() + at, end - at);
+            text.decode(content.data() + at, end - at, entry);
             at = end + 1;
             if (entry.empty()) continue;
             char* block = heapText(entry);

@@ -1,5 +1,6 @@
 // Searches of the history: the places an incremental search moves through, and the
 // entries that begin with the text before the cursor.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -8,15 +9,30 @@
 
 namespace {
 
+// The first index at or after from where needle (not empty) begins, in any byte; -1 for
+// none. Entries are short: a plain loop beats the set-up of a library search there.
+int findFrom(const char* text, int length, const std::string& needle, int from) {
+    const int n = static_cast<int>(needle.size());
+    const char first = needle[0], last = needle[n - 1];
+    for (int at = from, end = length - n; at <= end; ++at) {
+        if (text[at] != first || text[at + n - 1] != last) continue;
+        int k = 1;
+        while (k < n - 1 && text[at + k] == needle[k]) ++k;
+        if (k >= n - 1) return at;
+    }
+    return -1;
+}
+
 // Where needle begins in text on a character boundary (never on a trail byte): the last
 // such index at or before limit (backward), or the first at or after it; -1 for none.
+// The characters are stepped through only up to the places the byte scan finds.
 int matchAt(const char* text, int length, const std::string& needle, int limit, bool backward) {
-    const int n = static_cast<int>(needle.size());
     int found = -1;
-    for (int at = 0; at + n <= length; at += sjisCharLength(text + at, length - at)) {
-        if (backward && at > limit) break;
-        if (!backward && at < limit) continue;
-        if (std::memcmp(text + at, needle.data(), n) != 0) continue;
+    int boundary = 0;
+    for (int at = findFrom(text, length, needle, backward ? 0 : std::max(limit, 0));
+         at >= 0 && !(backward && at > limit); at = findFrom(text, length, needle, at + 1)) {
+        while (boundary < at) boundary += sjisCharLength(text + boundary, length - boundary);
+        if (boundary != at) continue;
         found = at;
         if (!backward) break;
     }

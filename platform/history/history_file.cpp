@@ -176,6 +176,9 @@ bool HistoryFile::read(std::string& content) const {
     content.clear();
     LockedFile file;
     if (!file.open(path.c_str(), O_RDONLY, LOCK_SH, deadlineFromNow())) return errno == ENOENT;
+    struct stat now;
+    if (fstat(file.get(), &now) == 0 && now.st_size > 0)
+        content.reserve(static_cast<std::size_t>(now.st_size));
     return readFrom(file.get(), 0, content);
 }
 

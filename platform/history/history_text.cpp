@@ -1,5 +1,7 @@
 #include "platform/history/history_text.h"
 
+#include <cstring>
+
 #include "common/char_class.h"
 #include "platform/encoding/codeset.h"
 
@@ -91,20 +93,28 @@ bool HistoryText::appendRoundTrip(const char* character, std::size_t length,
 
 std::string HistoryText::decode(const char* line, std::size_t length) const {
     std::string out;
-    out.reserve(length);
-    std::size_t runStart = 0;
-    for (std::size_t at = 0; at < length;) {
-        if (line[at] != '\\') {
-            // In a Shift_JIS file a trail byte may be the code of a backslash.
-            at += localeIsShiftJis ? sjisCharLength(line + at, length - at) : 1;
-            continue;
-        }
-        appendText(line + runStart, at - runStart, out);
-        at = takeEscape(line, at, length, out);
-        runStart = at;
-    }
-    appendText(line + runStart, length - runStart, out);
+    decode(line, length, out);
     return out;
+}
+
+void HistoryText::decode(const char* line, std::size_t length, std::string& out) const {
+    out.clear();
+    for (std::size_t at = 0; at < length;) {
+        const std::size_t escape = nextBackslash(line, at, length);
+        appendText(line + at, escape - at, out);
+        at = escape < length ? takeEscape(line, escape, length, out) : length;
+    }
+}
+
+// In a Shift_JIS file a trail byte may be the code of a backslash; in the other codesets
+// no byte of a character ever is.
+std::size_t HistoryText::nextBackslash(const char* line, std::size_t at, std::size_t length) const {
+    if (!localeIsShiftJis) {
+        const void* found = std::memchr(line + at, '\\', length - at);
+        return found ? static_cast<const char*>(found) - line : length;
+    }
+    while (at < length && line[at] != '\\') at += sjisCharLength(line + at, length - at);
+    return at;
 }
 
 // Text of the line between escapes; bytes that are no character of the locale's encoding

@@ -19,10 +19,12 @@ class HistoryText {
 
     std::string encode(const char* sjis, std::size_t length) const;
     std::string decode(const char* line, std::size_t length) const;
+    void decode(const char* line, std::size_t length, std::string& out) const;  // replaces out
 
   private:
     bool appendRoundTrip(const char* character, std::size_t length, std::string& out) const;
     void appendText(const char* text, std::size_t length, std::string& out) const;
+    std::size_t nextBackslash(const char* line, std::size_t at, std::size_t length) const;
 
     IconvHandle toLocale;
     IconvHandle fromLocale;

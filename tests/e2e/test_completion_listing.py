@@ -75,7 +75,7 @@ class Listing(SessionTest):
         s.send(b"x")  # neither: still asking
         s.send(b"n")
         s.wait_row(PROMPT_ROW + 2, "> f", cursor=(3, PROMPT_ROW + 2))
-        s.send(b"\t\t")
+        s.send(b"\t")  # still in a row: the names found are listed, so asked for again
         s.wait_row(PROMPT_ROW + 3, question)
         s.send(b"y")
         # Names of four columns and two between: thirteen columns, twelve rows.
