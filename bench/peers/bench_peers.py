@@ -57,6 +57,8 @@ def measure(readers, scenarios, fixtures, cells, runs, traced):
     for sc in scenarios:
         for i in range(runs):
             for rd in readers:
+                if sc.readers is not None and rd.name not in sc.readers:
+                    continue
                 cell = cells[sc.name, rd.name]
                 acts, bases = (cell.traced_acts, cell.traced_bases) if traced else (cell.acts,
                                                                                     cell.bases)
@@ -99,6 +101,8 @@ def report_text(args, readers, scenarios, cells):
              "wall ms, bytes out: from the first input byte of the act to the line coming back",
              "reads, writes: read/write system calls on a terminal by the process tree (strace -f -y),",
              "        scenario minus baseline (strace slows the reader, so no times come from it)",
+             "rss net KiB: resident memory of the process tree when the line came back, scenario",
+             "        median minus baseline median",
              ""]
     for sc in scenarios:
         parts.append(f"  {sc.name:<14} {sc.title}")

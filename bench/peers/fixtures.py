@@ -6,6 +6,9 @@ DIRECTORY_ENTRIES = 100_000
 COMPLETION_PREFIX = b"uniq"
 COMPLETION_NAME = "uniquefile"
 HISTORY_ENTRIES = 10_000
+LARGE_HISTORY_ENTRIES = 100_000
+LISTED_ENTRIES = 10_000
+LISTED_PREFIX = b"m0"
 
 
 def printable(length, step=7, offset=0):
@@ -13,8 +16,8 @@ def printable(length, step=7, offset=0):
     return bytes(0x20 + (offset + i * step) % 95 for i in range(length))
 
 
-def history_lines():
-    return [f"hist-entry-{i:05d}" for i in range(HISTORY_ENTRIES)]
+def history_lines(count=HISTORY_ENTRIES):
+    return [f"hist-entry-{i:05d}" for i in range(count)]
 
 
 class Fixtures:
@@ -24,6 +27,8 @@ class Fixtures:
         self.history = os.path.join(work, "history.txt")
         self.editline_history = os.path.join(work, "history.editline")
         self.empty = os.path.join(work, "empty")
+        self.large_history = os.path.join(work, "history100k.txt")
+        self.listed = os.path.join(work, "dir10k")
 
     def build(self):
         os.makedirs(self.work, exist_ok=True)
@@ -33,14 +38,21 @@ class Fixtures:
         # libedit refuses a history file that lacks its version line.
         self._write(self.editline_history, "_HiStOrY_V2_\n" + "".join(l + "\n" for l in lines))
         os.makedirs(self.empty, exist_ok=True)
+        self._write(self.large_history,
+                    "".join(line + "\n" for line in history_lines(LARGE_HISTORY_ENTRIES)))
+        self._fill(self.listed, [f"m{i:05d}" for i in range(LISTED_ENTRIES)])
 
     def _build_directory(self):
-        os.makedirs(self.directory, exist_ok=True)
-        if len(os.listdir(self.directory)) == DIRECTORY_ENTRIES:
-            return
         names = [f"f{i:06d}" for i in range(DIRECTORY_ENTRIES - 1)] + [COMPLETION_NAME]
+        self._fill(self.directory, names)
+
+    @staticmethod
+    def _fill(directory, names):
+        os.makedirs(directory, exist_ok=True)
+        if len(os.listdir(directory)) == len(names):
+            return
         for name in names:
-            os.close(os.open(os.path.join(self.directory, name), os.O_CREAT | os.O_WRONLY, 0o644))
+            os.close(os.open(os.path.join(directory, name), os.O_CREAT | os.O_WRONLY, 0o644))
 
     @staticmethod
     def _write(path, text):

@@ -6,7 +6,7 @@ import tempfile
 import time
 from dataclasses import dataclass
 
-from process_cpu import tree_cpu
+from process_cpu import tree_cpu, tree_rss
 from pty_session import PtySession, ReaderFailed
 
 # Every read and write of the process tree, timed (-ttt) and with the file each descriptor
@@ -26,6 +26,7 @@ class Sample:
     written: int = 0     # bytes the reader wrote to the terminal in that time
     reads: int = 0
     writes: int = 0
+    rss: int = 0         # resident KiB of the reader's process tree when the line came back
     length: int = -1     # the line length the reader reported
     window: tuple = (0.0, 0.0)  # the act's first byte and the line coming back, wall clock
     note: str = ""       # the line came back, but not as expected
@@ -34,7 +35,7 @@ class Sample:
 
 def run_once(reader, scenario, fixtures, baseline, traced=False):
     with tempfile.TemporaryDirectory(prefix="qb-run-") as scratch:
-        job = scenario.job(fixtures)
+        job = scenario.baseline_job(fixtures) if baseline else scenario.job(fixtures)
         job.scratch = scratch
         argv, env = reader.command(job, fixtures)
         trace_file = os.path.join(scratch, "strace.txt")
@@ -63,6 +64,7 @@ def _drive(session, reader, scenario, job, baseline):
         sample.window = (wall_start, time.time())
         sample.written = at - mark
         sample.window_cpu = tree_cpu(session.pid) - cpu_before
+        sample.rss = tree_rss(session.pid)
         session.send(b"\r\n")  # lets the reader end
         _, usage = session.finish()
         sample.cpu = usage.ru_utime + usage.ru_stime

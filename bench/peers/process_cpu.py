@@ -43,3 +43,17 @@ def tree_cpu(root):
         except OSError:
             pass
     return total
+
+
+def tree_rss(root):
+    """Resident KiB of root and its living descendants."""
+    total = 0
+    for pid in descendants(root):
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total

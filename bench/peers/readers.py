@@ -16,6 +16,8 @@ class Job:
     initial: bytes = b""   # text the line starts with
     typed: bytes = b""     # text typed after the line is ready
     history: bool = False  # the 10,000 history entries loaded
+    history_file: str = ""  # a history file the reader loads when it starts (its own copy)
+    inputrc: str = ""      # readline settings, for the readers that take them
     cwd: str = "/"
     scratch: str = "/tmp"  # a fresh folder for this run only
     extra_env: dict = field(default_factory=dict)
@@ -64,6 +66,11 @@ class Quorline(Reader):
         env = base_env(job)
         env.update(LD_LIBRARY_PATH=self.library_dir, QB_INIT=job.initial.decode("ascii"),
                    QB_FEED=str(len(history_lines()) if job.history else 0))
+        if job.history_file:
+            # Read at the first call; its own copy, since accepted lines are appended to it.
+            copy = os.path.join(job.scratch, "quorline_history")
+            shutil.copyfile(job.history_file, copy)
+            env.update(QUORLINE_HISTORY=copy, QUORLINE_HISTORY_SIZE="1000000")
         return ["regina", os.path.join(HERE, "quorline_reader.rexx")], env
 
     def prepare(self, session, job):
@@ -93,7 +100,12 @@ class Readline(Reader):
     def command(self, job, fixtures):
         env = base_env(job)
         env.update(QB_INIT=job.initial.decode("ascii"),
-                   QB_HIST=fixtures.history if job.history else "")
+                   QB_HIST=job.history_file or (fixtures.history if job.history else ""))
+        if job.inputrc:
+            path = os.path.join(job.scratch, "inputrc")
+            with open(path, "w") as f:
+                f.write(job.inputrc)
+            env.update(INPUTRC=path)
         return ["bash", "--norc", "--noprofile", "-c", self.script], env
 
 

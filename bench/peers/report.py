@@ -34,6 +34,13 @@ class Cell:
     def written(self):
         return median([s.written for s in self.good(self.acts)])
 
+    def rss_net(self):
+        return (median([s.rss for s in self.good(self.acts)]) -
+                median([s.rss for s in self.good(self.bases)]))
+
+    def measured(self):
+        return bool(self.good(self.acts))
+
     def calls(self, kind):
         acts = [getattr(s, kind) for s in self.good(self.traced_acts)]
         bases = [getattr(s, kind) for s in self.good(self.traced_bases)]
@@ -64,15 +71,18 @@ def fmt(value, scale=1.0, digits=1):
 
 def table(scenarios, readers, cells):
     head = (f"{'scenario':<14} {'reader':<9} {'cpu ms':>9} {'cpu net':>9} {'wall ms':>9} "
-            f"{'bytes out':>10} {'reads':>8} {'writes':>8}  notes")
+            f"{'bytes out':>10} {'reads':>8} {'writes':>8} {'rss net KiB':>12}  notes")
     rows = [head, "-" * len(head)]
     for sc in scenarios:
         for rd in readers:
             c = cells[sc.name, rd.name]
+            if not c.measured():
+                continue
             rows.append(f"{sc.name:<14} {rd.name:<9} {fmt(c.window_cpu(), 1e3):>9} "
                         f"{fmt(c.cpu_net(), 1e3):>9} {fmt(c.wall(), 1e3):>9} "
                         f"{fmt(c.written(), digits=0):>10} {fmt(c.calls('reads'), digits=0):>8} "
-                        f"{fmt(c.calls('writes'), digits=0):>8}  {c.notes()}")
+                        f"{fmt(c.calls('writes'), digits=0):>8} {fmt(c.rss_net(), digits=0):>12}"
+                        f"  {c.notes()}")
     return "\n".join(rows)
 
 
@@ -80,18 +90,23 @@ def targets(scenarios, readers, cells, subject="quorline", reference="readline")
     lines = []
     for sc in scenarios:
         me = cells[sc.name, subject]
-        peers = [r.name for r in readers if r.name != subject]
+        peers = [r.name for r in readers
+                 if r.name != subject and cells[sc.name, r.name].measured()]
         lines.append(f"{sc.name}: " + "; ".join(
             [_cpu_verdict(me, cells, sc, peers), _bytes_verdict(me, cells[sc.name, reference])]
             + ([_calls_verdict(me, sc)] if sc.pasted else [])))
     return "\n".join(lines)
 
 
+def _cpu(cell, sc):
+    return cell.cpu_net() if sc.judged_by == "cpu net" else cell.window_cpu()
+
+
 def _cpu_verdict(me, cells, sc, peers):
-    mine = me.window_cpu()
-    behind = [p for p in peers if not cells[sc.name, p].window_cpu() > mine]
+    mine = _cpu(me, sc)
+    behind = [p for p in peers if not _cpu(cells[sc.name, p], sc) > mine]
     state = "MISSED, not ahead of " + ", ".join(behind) if behind else "met"
-    return f"cpu ahead of every peer: {state}"
+    return f"cpu ({sc.judged_by}) ahead of every peer: {state}"
 
 
 def _bytes_verdict(me, reference):

@@ -1,8 +1,8 @@
 """The measured scenarios. Each has a measured act and a baseline that does the same setup
 and only presses Enter; the act's own cost is the difference."""
 
-from fixtures import (COMPLETION_NAME, COMPLETION_PREFIX, HISTORY_ENTRIES, history_lines,
-                      printable)
+from fixtures import (COMPLETION_NAME, COMPLETION_PREFIX, HISTORY_ENTRIES, LISTED_PREFIX,
+                      history_lines, printable)
 from readers import Job
 
 ENTER = b"\r"
@@ -13,9 +13,14 @@ class Scenario:
     title = ""
     pasted = 0      # bytes pasted in the act, for the system-call target
     act_keys = 1    # key presses in the act besides the paste (Enter included)
+    readers = None  # the readers that can do it; None: every one
+    judged_by = "cpu ms"  # the column the CPU target compares ("cpu net": work before the act)
 
     def job(self, fixtures):
         return Job()
+
+    def baseline_job(self, fixtures):
+        return self.job(fixtures)
 
     def act(self, session):
         raise NotImplementedError
@@ -120,6 +125,70 @@ class HistoryWalk(Scenario):
         return {0}
 
 
+class HistorySearch(Scenario):
+    name = "search10k"
+    title = "Ctrl-R, a text only the oldest of 10,000 entries holds, typed, then Enter"
+    readers = ("quorline", "readline")
+    text = b"-00000"
+    act_keys = len(text) + 2
+
+    def job(self, fixtures):
+        return Job(history=True)
+
+    def act(self, session):
+        session.send(b"\x12" + self.text)
+        session.send(ENTER)
+
+    def expected(self):
+        return {len(history_lines()[0])}
+
+    def expected_baseline(self):
+        return {0}
+
+
+class HistoryFileLoad(Scenario):
+    name = "histload100k"
+    title = "a 100,000-line history file loaded before the first line (baseline: none), Enter"
+    readers = ("quorline", "readline")
+    judged_by = "cpu net"
+
+    def job(self, fixtures):
+        return Job(history_file=fixtures.large_history)
+
+    def baseline_job(self, fixtures):
+        return Job()
+
+    def act(self, session):
+        session.send(ENTER)
+
+    def expected(self):
+        return {0}
+
+    def expected_baseline(self):
+        return {0}
+
+
+class ListMatches(Scenario):
+    name = "list10k"
+    title = "Tab twice among 10,000 matches, y to list them all, then Enter"
+    readers = ("quorline", "readline")
+    act_keys = 4
+
+    def job(self, fixtures):
+        # readline would stop at each screenful; both list everything in one go.
+        return Job(typed=LISTED_PREFIX, cwd=fixtures.listed, inputrc="set page-completions off\n")
+
+    def act(self, session):
+        session.send(b"\t\ty")
+        session.send(ENTER)
+
+    def expected(self):
+        return {len(LISTED_PREFIX)}
+
+    def expected_baseline(self):
+        return {len(LISTED_PREFIX)}
+
+
 def all_scenarios():
     return [LongPaste(), PasteAtStart(), BurstAtStart(), CompleteInLargeDirectory(),
-            HistoryWalk()]
+            HistoryWalk(), HistorySearch(), HistoryFileLoad(), ListMatches()]
