@@ -12,8 +12,14 @@ namespace {
 constexpr int capturedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGWINCH};
 
 int pipeEnds[2] = {-1, -1};
+// A resize already waits in the pipe: a storm of them is taken as one.
+volatile sig_atomic_t resizeRecorded = 0;
 
 void record(int sig) {
+    if (sig == SIGWINCH) {
+        if (resizeRecorded) return;
+        resizeRecorded = 1;
+    }
     int savedErrno = errno;
     unsigned char number = static_cast<unsigned char>(sig);
     [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], &number, 1);
@@ -67,6 +73,7 @@ int SignalCapture::takeRecorded() {
     ssize_t n;
     do n = ::read(pipeEnds[0], &number, 1);
     while (n < 0 && errno == EINTR);
+    if (n == 1 && number == SIGWINCH) resizeRecorded = 0;  // a later one is recorded again
     return n == 1 ? number : 0;
 }
 

@@ -115,9 +115,31 @@ void TerminalKeyboard::decodeChunk() {
     }
 }
 
+bool TerminalKeyboard::keysQueued() const {
+    return !keys.empty() || chunkStart < chunkEnd;
+}
+
+// A resize is taken when no key waits: the keys typed before it are handed out first,
+// and the round trip that asks where the cursor went never holds them up.
+bool TerminalKeyboard::takeResize() {
+    if (keysQueued()) {
+        resizeWaiting = true;
+        return false;
+    }
+    resizeWaiting = false;
+    if (resizeHook) resizeHook();
+    return keysQueued();
+}
+
+bool TerminalKeyboard::readable() const {
+    pollfd watched{descriptor, POLLIN, 0};
+    return ::poll(&watched, 1, 0) > 0;
+}
+
 bool TerminalKeyboard::waitForInput(int milliseconds) {
     if (sharesStream() && streamBuffered() > 0) return true;
     long long deadline = milliseconds < 0 ? 0 : nowMilliseconds() + milliseconds;
+    if (resizeWaiting && !keysQueued() && takeResize()) return true;
     for (;;) {
         int left = -1;
         if (milliseconds >= 0) left = static_cast<int>(std::max(0LL, deadline - nowMilliseconds()));
@@ -130,8 +152,7 @@ bool TerminalKeyboard::waitForInput(int milliseconds) {
         if (count == 2 && (watched[1].revents & POLLIN)) {
             int sig = SignalCapture::takeRecorded();
             if (sig == SIGWINCH) {
-                if (resizeHook) resizeHook();
-                if (!keys.empty()) return true;  // read while the hook asked the terminal
+                if (takeResize() || resizeWaiting) return true;  // keys to hand out first
                 continue;
             }
             if (sig != 0) throw InputInterrupted(sig);
@@ -249,7 +270,8 @@ TerminalKeyboard::CursorPlace TerminalKeyboard::awaitCursorReport(int millisecon
         }
         long long left = deadline - nowMilliseconds();
         if (left <= 0 || !waitForInput(static_cast<int>(left))) break;
-        if (!readChunk()) ended = true;
+        // The wait may end for keys already queued: a read then would block.
+        if (readable() && !readChunk()) ended = true;
     }
     return reportOutstanding ? CursorPlace{} : reported;
 }

@@ -72,6 +72,9 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     // signals from the pipe meanwhile.
     bool waitForInput(int milliseconds);
     bool readChunk();  // false at end of input
+    bool keysQueued() const;
+    bool takeResize();  // true when keys came meanwhile
+    bool readable() const;
 
     int descriptor = 0;
     unsigned char chunk[chunkSize];
@@ -102,6 +105,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     CursorPlace reported;
     int reportTimeout = 100;
     std::function<void()> resizeHook;
+    bool resizeWaiting = false;  // a resize put off behind queued keys
     std::function<void()> beforeWait;
     long reads = 0;
 };

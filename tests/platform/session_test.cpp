@@ -307,6 +307,47 @@ TEST_F(PseudoTerminal, ResizeReachesTheHandlerWithTheNewSizeAndCursorRow) {
     EXPECT_EQ(session.rows(), 31);
 }
 
+// A storm of resizes while keys are queued: the keys come out in order while the storm
+// still goes on (not after it), and the resizes are taken as a few, one cursor round
+// trip each, with a terminal that answers each question only after 50 ms.
+TEST_F(PseudoTerminal, StormOfResizesNeverHoldsQueuedKeys) {
+    std::atomic<bool> done{false}, stormOver{false};
+    std::atomic<int> questions{0};
+    std::thread terminal([&] {
+        std::string asked;
+        while (!done) {
+            asked += screenBytes(5);
+            for (std::size_t at; (at = asked.find("\33[6n")) != std::string::npos;) {
+                asked.erase(0, at + 4);
+                ++questions;
+                usleep(50000);
+                type("\33[1;1R");
+            }
+        }
+    });
+    {
+        platform::TerminalSession session;
+        int resizes = 0;
+        session.onResize([&](int, int, int) { ++resizes; });
+        std::thread storm([&] {
+            for (int i = 0; i < 800; ++i) {
+                raise(SIGWINCH);
+                usleep(1000);
+            }
+            stormOver = true;
+        });
+        const std::string keys = "abcdefghij";
+        type(keys);
+        for (char key : keys) EXPECT_EQ(platform::keyboard().readByte(), key);
+        EXPECT_FALSE(stormOver) << "the keys waited for the storm to end";
+        storm.join();
+        EXPECT_GE(resizes, 1);
+    }
+    done = true;
+    terminal.join();
+    EXPECT_LE(questions, 30);  // a round trip takes 50 ms of the storm's second, or more
+}
+
 // As the conversion start-up sets it: written out when 5120 bytes are buffered and at
 // a line feed, not before. (Output to a pipe: a terminal may be sent only the changes.)
 TEST_F(PseudoTerminal, LineBufferedOutputWritesAtFullBufferAndLineFeed) {
