@@ -70,7 +70,6 @@ void KeyDecoder::onEscape(unsigned char byte) {
     }
     if (keys::opensControlString(byte)) {
         state = State::string;
-        stringLength = 0;
         return;
     }
     state = State::ground;
@@ -141,24 +140,21 @@ void KeyDecoder::onLinux(unsigned char byte) {
     abandon(byte);
 }
 
+// Nothing of the string is kept: it costs no memory however long it is.
 void KeyDecoder::onString(unsigned char byte) {
-    if (byte == bel) {
-        state = State::ground;
-    } else if (byte == esc) {
-        state = State::stringEscape;
-    } else if (++stringLength > keys::controlStringLimit) {
-        abandon(byte);  // no terminator in sight: what follows is keys
-    }
+    if (byte == bel) state = State::ground;
+    if (byte == esc) state = State::stringEscape;
 }
 
-// ESC \ ends the string; an Esc before anything else ends it too and starts afresh.
+// ESC \ ends the string; the ESC with anything else ends it unterminated and begins a
+// sequence of its own (a second ESC begins it instead, as in a terminal's parser).
 void KeyDecoder::onStringEscape(unsigned char byte) {
-    if (byte == '\\') {
+    if (byte == '\\')
         state = State::ground;
-        return;
-    }
-    state = State::escape;
-    feed(byte);
+    else if (byte == esc)
+        state = State::escape;
+    else
+        onEscape(byte);
 }
 
 // A byte the grammar does not allow ends the sequence: what came before is dropped and

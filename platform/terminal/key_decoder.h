@@ -63,7 +63,6 @@ class KeyDecoder {
     int params[maxParams] = {};
     int paramCount = 0;
     bool digitSeen = false;
-    int stringLength = 0;
 };
 
 }  // namespace platform

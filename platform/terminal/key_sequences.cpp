@@ -25,14 +25,26 @@ namespace platform::keys {
 //   SS3 a|b|c|d                       rxvt: Ctrl with the cursor keys
 //   SS3 M|X|j-y|I                     application keypad: Enter, "=", "*+,-./0-9", Tab
 //   ESC ESC CSI/SS3 ...               Alt with the key (rxvt)
-//   ESC c                             Alt with the character c
-//   ESC ]|P|_|^|X  text  BEL | ST     ST = ESC "\" (backslash)
-//                                     OSC, DCS, APC, PM, SOS strings (a title, a
-//                                     terminal's answer): swallowed whole, up to
-//                                     controlStringLimit bytes of text, after which
-//                                     the bytes are keys again
+//   ESC c                             Alt with the character c, c no introducer below
 //
 // Anything else that follows the grammar is swallowed whole.
+//
+// Control strings, which terminals send as answers (a title, a colour, the clipboard)
+// and never as keys, are swallowed whole too:
+//
+//   string = ESC introducer body terminator
+//          introducer  "]" OSC, "P" DCS, "X" SOS, "^" PM, "_" APC
+//          body        any bytes but ESC and BEL (UTF-8 text included)
+//          terminator  ST (ESC "\") or BEL
+//
+// None of the body is kept, so a string of any length costs no memory and is consumed to
+// its terminator however long it is (a clipboard answer may run to megabytes). ESC
+// followed by anything but "\" ends the string unterminated and starts a new sequence, as
+// a terminal does. A pause in input as long as the one that drops a sequence cut short
+// drops the string too: Alt-Shift-P and Alt-Shift-X send ESC P and ESC X, and must not
+// swallow the typing after them. The 8-bit forms (0x90, 0x9D, 0x9C, ...) are not
+// recognised: bytes of 0x80 and above are text of the terminal's codeset, and 0x9C is a
+// common UTF-8 continuation byte.
 
 namespace {
 

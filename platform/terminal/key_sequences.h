@@ -49,9 +49,8 @@ int scanCodeFor(Key key, int modifiers);
 int altScanCode(int byte);
 
 // The byte after ESC that opens a control string (OSC, DCS, APC, PM, SOS): text up to
-// BEL or ST, swallowed whole up to controlStringLimit bytes.
+// BEL or ST, swallowed whole however long.
 bool opensControlString(int byte);
-constexpr int controlStringLimit = 4096;
 
 // What a keypad key sends in application mode as text (ESC O M is Enter); 0 if none.
 int keypadText(int ss3Final);

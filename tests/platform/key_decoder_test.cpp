@@ -107,12 +107,46 @@ INSTANTIATE_TEST_SUITE_P(ControlStrings, SequenceTable,
                                          SequenceCase{"\33_apc\7a", {'a'}},
                                          SequenceCase{"\33^pm\7b", {'b'}},
                                          SequenceCase{"\33Xsos\33\\c", {'c'}},
+                                         // UTF-8 in the body, 0x9C among it; control bytes
+                                         SequenceCase{"\33]2;\xe6\x97\xa5\xe6\x9c\xac\ae", {'e'}},
+                                         SequenceCase{"\33]0;\r\n\t\x7f\x01[A\af", {'f'}},
                                          // an Esc that is no ST ends the string and starts a key
-                                         SequenceCase{"\33]0;t\33[Ad", {0, 0x48, 'd'}}));
+                                         SequenceCase{"\33]0;t\33[Ad", {0, 0x48, 'd'}},
+                                         SequenceCase{"\33Pq\33xg", {0, 0x2D, 'g'}},
+                                         SequenceCase{"\33]0;t\33\33[Bh", {0, 0x50, 'h'}}));
 
-TEST(ControlStringLimit, TextPastTheLimitIsKeysAgain) {
-    const std::string text(platform::keys::controlStringLimit + 3, 'a');
-    EXPECT_EQ(decode("\33]" + text + "\7"), (std::vector<int>{'a', 'a', 'a', 7}));
+// A clipboard answer may be long: all of it is swallowed, and none of it is kept.
+TEST(KeyDecoder, LongControlStringIsSwallowedToItsTerminator) {
+    const std::string text(100000, 'a');
+    EXPECT_EQ(decode("\33]52;c;" + text + "\7b"), std::vector<int>{'b'});
+}
+
+// A string's rest may come in a later read: the keyboard must wait for it as for the rest
+// of a sequence, never take its ESC for the Esc key after the Esc delay.
+TEST(KeyDecoder, ControlStringSplitAcrossReadsWaitsAsASequence) {
+    Recorder recorder;
+    KeyDecoder decoder(recorder);
+    for (const char* piece : {"\33]0;ti", "tle", "\33"}) {
+        for (const char* p = piece; *p; ++p) decoder.feed(static_cast<unsigned char>(*p));
+        EXPECT_TRUE(decoder.insideSequence()) << piece;
+        EXPECT_FALSE(decoder.awaitsEscapeDecision()) << piece;
+    }
+    decoder.feed('\\');
+    decoder.feed('a');
+    EXPECT_TRUE(decoder.idle());
+    EXPECT_EQ(recorder.bytes, std::vector<int>{'a'});
+}
+
+// A pause drops an unterminated string, and its last ESC is no Esc key.
+TEST(KeyDecoder, PauseDropsAnUnterminatedControlString) {
+    for (const char* cut : {"\33]0;ti", "\33]0;ti\33", "\33X"}) {
+        Recorder recorder;
+        KeyDecoder decoder(recorder);
+        for (const char* p = cut; *p; ++p) decoder.feed(static_cast<unsigned char>(*p));
+        decoder.expire();
+        decoder.feed('b');
+        EXPECT_EQ(recorder.bytes, std::vector<int>{'b'}) << cut + 1;
+    }
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
