@@ -111,7 +111,7 @@ class Bell(unittest.TestCase):
         with PtyProgram(script=script, env=env) as p:
             start = p.expect(b"> ")
             p.send(keys + b"\r")
-            p.wait_results(1)
+            self.assertEqual(p.wait_exit(), 0)  # and everything it wrote read
             return p.output[start:]
 
     def test_a_tab_that_cannot_act_rings_the_bell(self):
