@@ -170,7 +170,15 @@ bool replaceInPlace(const std::string& path, const std::string& kept) {
 
 }  // namespace
 
-HistoryFile::HistoryFile(std::string filePath) : path(std::move(filePath)) {}
+// A program may change its directory between two lines; a relative name keeps meaning the
+// file it named at the start.
+HistoryFile::HistoryFile(std::string filePath) : path(std::move(filePath)) {
+    if (path.empty() || path[0] == '/') return;
+    if (char* here = getcwd(nullptr, 0)) {
+        path = std::string(here) + "/" + path;
+        std::free(here);
+    }
+}
 
 bool HistoryFile::read(std::string& content) const {
     content.clear();

@@ -13,7 +13,7 @@ namespace platform {
 // at the same time lose no line and never read half a trim.
 class HistoryFile {
   public:
-    explicit HistoryFile(std::string path);
+    explicit HistoryFile(std::string path);  // relative to the current directory now
 
     // The whole file; a missing file reads as empty. False when it cannot be read.
     bool read(std::string& content) const;

@@ -57,6 +57,17 @@ TEST_F(HistoryFileTest, AppendsLinesToAPrivateFileAndReadsThemBack) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(HistoryFileTest, ARelativeNameKeepsItsFileWhenTheDirectoryChanges) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(directory.c_str()), 0);
+    HistoryFile file("history");
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_TRUE(file.append("kept", 10));
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(contents(), "kept\n");
+}
+
 TEST_F(HistoryFileTest, WhatCannotBeReadOrWrittenFails) {
     std::string content;
     EXPECT_FALSE(HistoryFile(directory).read(content));
