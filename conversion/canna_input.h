@@ -41,7 +41,10 @@ class CannaInput : public LineInput {
     void erasePreedit();
     void preeditPrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int showGuideLine(const jrKanjiStatus* status, const char* mode);
+    static bool keepGuideLine(const jrKanjiStatus* status);
+    static bool guideHeld();
     void showMode(const char* mode);
+    void showModeAndGuide(const char* mode);
     static int isBlank(const char* text);
     // Draws the preedit on screen again from the cursor at pos (after the line was drawn
     // again), leaving the cursor behind it.
@@ -62,9 +65,12 @@ class CannaInput : public LineInput {
     KeyCode commitBefore(KeyCode typedKey);
     int commitReading(unsigned char* buffer);
     bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);
+    bool noteStatus(const jrKanjiStatus& status);
     void noteMode(const jrKanjiStatus& status);
+    void followGuideLine();
     static void noteReading(const jrKanjiStatus& status);
     void showEcho(const jrKanjiStatus& status, bool* guideShown);
     void holdEcho(const jrKanjiStatus& status);
     void showHeldEcho();
+    void printModeAndGuide(const char* mode);
 };

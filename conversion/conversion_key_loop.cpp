@@ -39,10 +39,12 @@ KeyCode CannaInput::getkey() {
     // Whether an echo was shown in this call, also one whose text copied to nothing: its
     // bars are on the screen all the same.
     bool echoShown = false;
-    bool guideShown = false;
-    if (state.modeString != nullptr && isBlank(state.modeString) == 0) {
+    // A guide line the library still holds (the last call ended with its list open) is
+    // shown again with the mode.
+    bool guideShown = guideHeld();
+    if (guideShown || (state.modeString != nullptr && isBlank(state.modeString) == 0)) {
         insertHeldKeys();
-        statusPrintf("%s", state.modeString);
+        showModeAndGuide(state.modeString);
     }
     if (state.heldEcho[0] != 0) {
         insertHeldKeys();
@@ -68,7 +70,7 @@ KeyCode CannaInput::getkey() {
         }
         if (!echoShown && key > lastSingleByteKey) {
             insertHeldKeys();
-            showMode(state.modeString);
+            showModeAndGuide(state.modeString);
             return key;
         }
 
@@ -84,10 +86,11 @@ KeyCode CannaInput::getkey() {
         char resultBuffer[resultBufferSize];
         int committed =
             state.jrKanjiString(conversionContext, code, resultBuffer, resultBufferSize, &status);
-        noteMode(status);
+        const bool guideChanged = noteStatus(status);
         noteReading(status);
         if (committed > resultBufferSize) committed = resultBufferSize;
         if (committed >= 1) {
+            if (guideChanged) followGuideLine();
             holdEcho(status);
             if (handOutCommitted(reinterpret_cast<unsigned char*>(resultBuffer), committed, 0,
                                  &key)) {
@@ -95,16 +98,19 @@ KeyCode CannaInput::getkey() {
             }
             continue;
         }
-        // -1: the echo is what it was (the library kept the reading through Esc or
-        // Ctrl-C), so the preedit stays as shown.
-        if (status.length < 0) continue;
-        if (status.length == 0 || status.echoStr == nullptr) {
-            erasePreedit();
+        if (status.length > 0 && status.echoStr != nullptr) {
+            insertHeldKeys();
+            showEcho(status, &guideShown);
+            echoShown = true;
             continue;
         }
-        insertHeldKeys();
-        showEcho(status, &guideShown);
-        echoShown = true;
+        // An empty echo leaves the screen. -1: the echo is what it was (the library kept
+        // the reading through Esc or Ctrl-C), so the preedit stays as shown.
+        if (status.length >= 0) erasePreedit();
+        if (guideChanged) {
+            followGuideLine();
+            guideShown = guideHeld();
+        }
     }
 }
 
@@ -136,6 +142,9 @@ void CannaInput::showEcho(const jrKanjiStatus& status, bool* guideShown) {
     preeditPrintf("|%s|", echoCopy);
     state.eucOutput = 0;
     const int guide = showGuideLine(&status, state.modeString);
+    // No guide line in the record: the library still holds the one on the row (a key it
+    // ignores while its list is open, such as Esc, reports the same echo and no guide line).
+    if (!(status.info & KanjiGLineInfo) && guideHeld()) return;
     if (guide <= 0 && *guideShown) {
         showMode(state.modeString);
         *guideShown = false;
@@ -165,7 +174,7 @@ int CannaInput::commitReading(unsigned char* buffer) {
     request.ks = &status;
     conversionState().jrKanjiControl(conversionContext, KC_KAKUTEI,
                                      reinterpret_cast<char*>(&request));
-    noteMode(status);
+    if (noteStatus(status)) followGuideLine();
     // Whatever the record says, no reading is left.
     conversionState().strayRomaji = false;
     int count = request.val;
@@ -186,7 +195,18 @@ bool CannaInput::handOutCommitted(const unsigned char* text, int count, KeyCode 
     return takePendingKey(state.pendingKeys, pendingKeysSize, &state.pendingIndex, key);
 }
 
-// A mode change is shown before anything else of the same key is handled.
+// What a library call reports for the bottom row, taken before its result is looked at:
+// the guide line the library holds now, and its mode, shown at once. True when the guide
+// line on the row has yet to follow the report (it came, went or changed).
+bool CannaInput::noteStatus(const jrKanjiStatus& status) {
+    const bool wasHeld = guideHeld();
+    const bool reported = keepGuideLine(&status);
+    noteMode(status);
+    return reported && (wasHeld || guideHeld()) && !(status.info & KanjiModeInfo);
+}
+
+// A mode change is shown before anything else of the same key is handled, with the guide
+// line the library holds behind it.
 void CannaInput::noteMode(const jrKanjiStatus& status) {
     if (!(status.info & KanjiModeInfo)) return;
     insertHeldKeys();
@@ -194,7 +214,13 @@ void CannaInput::noteMode(const jrKanjiStatus& status) {
     ConversionState& state = conversionState();
     copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
     state.modeString = state.modeCopy;
-    statusPrintf("%s", state.modeCopy);
+    showModeAndGuide(state.modeCopy);
+}
+
+// The bottom row after a report that changed the guide line and showed nothing.
+void CannaInput::followGuideLine() {
+    insertHeldKeys();
+    showModeAndGuide(conversionState().modeString);
 }
 
 // Keeps track of whether the library's reading holds stray romaji; an echo of -1 leaves

@@ -31,6 +31,9 @@ struct ConversionState {
     // The echo that came with a commit (EUC-JP): the reading the library went on to,
     // shown once the committed keys are handed out. Empty when there is none.
     char heldEcho[echoCopySize] = {};
+    // The guide line the library holds (EUC-JP), empty when it holds none. The library
+    // reports it only when it changes, so it is shown again with every mode shown.
+    char guideCopy[guideCopySize] = {};
     // 1 while the preedit is written: its text is EUC-JP and is converted on output.
     int eucOutput = 0;
     // The width the library draws its guide line in (guide_width.h).

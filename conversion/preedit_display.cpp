@@ -68,11 +68,26 @@ int CannaInput::showGuideLine(const jrKanjiStatus* status, const char* mode) {
         status->gline.line == nullptr) {
         return 0;
     }
-    char copy[guideCopySize];
-    const int count = copyWholeEuc(
-        copy, sizeof copy, reinterpret_cast<const char*>(status->gline.line), status->gline.length);
-    statusPrintf("%s%s", mode ? mode : "", copy);
-    return count;
+    keepGuideLine(status);
+    printModeAndGuide(mode);
+    return static_cast<int>(std::strlen(conversionState().guideCopy));
+}
+
+// A record that reports no guide line leaves the one held: the library has not changed
+// it. False then; true when the record reported one, or its end.
+bool CannaInput::keepGuideLine(const jrKanjiStatus* status) {
+    if (!(status->info & KanjiGLineInfo)) return false;
+    char* held = conversionState().guideCopy;
+    held[0] = 0;
+    if (status->gline.length > 0 && status->gline.line != nullptr) {
+        copyWholeEuc(held, guideCopySize, reinterpret_cast<const char*>(status->gline.line),
+                     status->gline.length);
+    }
+    return true;
+}
+
+bool CannaInput::guideHeld() {
+    return conversionState().guideCopy[0] != 0;
 }
 
 void CannaInput::showMode(const char* mode) {
@@ -81,6 +96,19 @@ void CannaInput::showMode(const char* mode) {
     } else {
         statusClear();
     }
+}
+
+// The mode, with the guide line the library still holds behind it.
+void CannaInput::showModeAndGuide(const char* mode) {
+    if (guideHeld()) {
+        printModeAndGuide(mode);
+    } else {
+        showMode(mode);
+    }
+}
+
+void CannaInput::printModeAndGuide(const char* mode) {
+    statusPrintf("%s%s", mode ? mode : "", conversionState().guideCopy);
 }
 
 int CannaInput::isBlank(const char* text) {

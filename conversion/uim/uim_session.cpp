@@ -262,11 +262,17 @@ void UimSession::fillStatus(jrKanjiStatus* status) {
         status->info |= KanjiModeInfo;
         status->mode = reinterpret_cast<unsigned char*>(shownMode.data());
     }
-    if (listShown && composing()) {
-        guide = buildGuideLine(candidates, listSelected, listPageSize, guideWidth);
-        status->info |= KanjiGLineInfo;
-        status->gline.line = reinterpret_cast<unsigned char*>(guide.text.data());
-        status->gline.length = static_cast<int>(guide.text.size());
+    // As from the library, the guide line comes only when it changes, and its end as an
+    // empty one: the key loop keeps on the bottom row what was reported last.
+    const bool listOnRow = listShown && composing();
+    if (listOnRow) guide = buildGuideLine(candidates, listSelected, listPageSize, guideWidth);
+    const std::string now = listOnRow ? guide.text : std::string();
+    if (now == reportedGuide) return;
+    reportedGuide = now;
+    status->info |= KanjiGLineInfo;
+    status->gline.line = reinterpret_cast<unsigned char*>(reportedGuide.data());
+    status->gline.length = static_cast<int>(reportedGuide.size());
+    if (listOnRow) {
         status->gline.revPos = guide.revPos;
         status->gline.revLen = guide.revLen;
     }

@@ -85,4 +85,5 @@ class UimSession {
     std::string shownEcho;
     std::string shownMode;
     std::string reportedMode;
+    std::string reportedGuide;  // empty: none, or its end
 };

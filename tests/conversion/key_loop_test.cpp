@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "conversion_fixture.h"
 
 namespace {
@@ -277,13 +279,70 @@ TEST_F(KeyLoop, GuideLineAlternatesWithTheMode) {
     state.modeString = state.modeCopy;
     editor.setLine("", 0);
     editor.keys = {'a', 'b', 'c', 'd', ' ', 'e', 'f', 13};
+    const FakeResponse ended = withGuide(echoes("f"), "");
     library.responses = {
         echoes("a"), echoes("b"), echoes("c"), echoes("d"), withGuide(echoes("e"), "1x 2y"),
-        echoes("f"), echoes("g"), commits("q")};
+        ended,       echoes("g"), commits("q")};
     EXPECT_EQ(editor.getkey(), 'q');
     // The call starts with the mode; then the second and fourth plain echo show it, the
-    // guide line replaces it, and the echo after the guide line brings it back.
+    // guide line replaces it, and the echo that ends the guide line brings it back.
     EXPECT_EQ(editor.status, (std::vector<std::string>{"[M]", "[M]", "[M]", "[M]1x 2y", "[M]"}));
+}
+
+// The library reports its guide line only when it changes: a key it ignores while its
+// list is open (Esc, for one) leaves the list on the bottom row, also behind a new mode and
+// when the next call starts; only the library's closing of it gives the row back to the
+// mode.
+TEST_F(KeyLoop, BottomRowShowsTheGuideLineTheLibraryHolds) {
+    const FakeResponse list = withGuide(modeTo("[L]", echoes("x")), "1x 2y");
+    const std::string shown = "[L]1x 2y";
+    const struct {
+        const char* name;
+        std::vector<FakeResponse> then;   // for the keys after the one that showed the list
+        std::vector<std::string> status;  // the bottom row from the list on, each change once
+        std::string nextCall;             // what the next call starts with
+    } cases[] = {
+        {"the same echo and no guide line", {echoes("x")}, {shown}, shown},
+        {"the echo unchanged", {echoUnchanged()}, {shown}, shown},
+        {"a new mode", {modeTo("[M]", echoes("x"))}, {shown, "[M]1x 2y"}, "[M]1x 2y"},
+        {"the line ended from outside", {}, {shown}, shown},
+        {"the list closed", {withGuide(echoes("x"), "")}, {shown, "[L]"}, "[L]"},
+        {"closed with a new mode",
+         {withGuide(modeTo("[K]", echoes("x")), "")},
+         {shown, "[K]"},
+         "[K]"},
+        {"closed by a commit", {withGuide(commits("q"), "")}, {shown, "[L]"}, "[L]"},
+        {"closed, the echo unchanged", {withGuide(echoUnchanged(), "")}, {shown, "[L]"}, "[L]"},
+        {"closed with the echo", {withGuide(echoes(""), "")}, {shown, "[L]"}, "[L]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshConversionState(::jrKanjiString, ::jrKanjiControl);
+        editor.status.clear();
+        editor.setLine("", 0);
+        library.responses = {echoes("x"), list};
+        library.responses.insert(library.responses.end(), c.then.begin(), c.then.end());
+        editor.keys = {'x', ' '};
+        for (size_t i = 0; i < c.then.size(); ++i) editor.keys.push_back(27);
+        if (!c.then.empty()) editor.keys.push_back('q');  // committed as it is
+        try {
+            editor.getkey();
+        } catch (const OutOfKeys&) {
+        }
+        std::vector<std::string> changes;
+        for (auto line = std::find(editor.status.begin(), editor.status.end(), shown);
+             line != editor.status.end(); ++line) {
+            if (changes.empty() || changes.back() != *line) changes.push_back(*line);
+        }
+        EXPECT_EQ(changes, c.status);
+
+        editor.status.clear();
+        library.responses.clear();
+        editor.keys = {'y'};
+        EXPECT_EQ(editor.getkey(), 'y');
+        ASSERT_FALSE(editor.status.empty());
+        EXPECT_EQ(editor.status.front(), c.nextCall);
+    }
 }
 
 TEST_F(KeyLoop, DoubleByteCharacterTypedDuringConversionComesAfterTheCommit) {

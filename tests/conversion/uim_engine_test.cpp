@@ -138,6 +138,42 @@ TEST_F(UimEngine, CandidateListIsTheNumberedGuideLineAndDigitsChoose) {
     EXPECT_EQ(lastStatus(), convertingMode);
 }
 
+// As the library does, the adapter reports the guide line when it changes and only then:
+// the key loop keeps what it last reported on the bottom row. A key that leaves the list
+// as it was reports none; closing the list, by the engine or by Ctrl-G, reports an empty
+// one.
+TEST_F(UimEngine, GuideLineIsReportedWhenItChanges) {
+    fakeUim().candidateTexts = {kanji, nihongo};
+    engineDoes([](int key, int) {
+        FakeUim& uim = fakeUim();
+        if (key == 'x') uim.showPreedit({{focused, kanji}});
+        if (key == ' ') uim.openList(2, 10);
+        if (key == UKey_Down) uim.select(1);
+        if (key == UKey_Escape) uim.closeList();
+        return 0;  // every key taken, the ignored ones as well
+    });
+    constexpr int insert = 0x86, down = 0x85, escape = 27, ctrlG = 7;
+    const struct {
+        int code;
+        bool reported;
+        bool shown;  // what was reported is a guide line, not its end
+    } steps[] = {
+        {15, false, false}, {'x', false, false},    {' ', true, true},      {insert, false, false},
+        {down, true, true}, {insert, false, false}, {escape, true, false},  {insert, false, false},
+        {' ', true, true},  {ctrlG, true, false},   {insert, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.code);
+        jrKanjiStatus status = {};
+        char buffer[64];
+        EXPECT_EQ(uimKanjiString(0, step.code, buffer, sizeof buffer, &status), 0);
+        EXPECT_EQ((status.info & KanjiGLineInfo) != 0, step.reported);
+        if (step.reported) {
+            EXPECT_EQ(status.gline.length > 0, step.shown);
+        }
+    }
+}
+
 TEST_F(UimEngine, ListLongerThanTheRowPagesWithinItsWidth) {
     // Forty candidates of eight kanji each (18 columns with the number), the 26th chosen.
     for (int i = 0; i < 40; ++i) {

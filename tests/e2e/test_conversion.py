@@ -7,6 +7,7 @@ Space converts, the list on the bottom row, Enter commits Shift_JIS.
 """
 
 import glob
+import re
 import time
 import unittest
 from dataclasses import dataclass
@@ -61,6 +62,40 @@ def cursor_after(engine, preedit):
     if engine.marks:
         return None
     return (4 + len(preedit.encode("shift_jis")), 0)
+
+
+def list_position(row):
+    """The candidate chosen and the count, from the "i/N" that ends the guide line."""
+    found = re.search(r"(\d+)/(\d+)$", row.rstrip())
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
+def open_candidate_list(s, e):
+    """Ctrl-O, the reading and two Spaces: the list is on the bottom row; its row."""
+    s.wait_for(">")
+    s.japanese_on()
+    s.send(e.nihongo + b" ")
+    s.wait_row(STATUS_ROW, "[漢字]")
+    s.send(b" ")
+    s.wait_until(lambda s: list_position(s.row(STATUS_ROW)), what="the candidate list")
+    return s.row(STATUS_ROW)
+
+
+def still_shown(test, s, key, rows):
+    """After a key that does nothing, the rows (number: text) are as they were."""
+    time.sleep(0.3)  # past the wait that tells a lone Esc from Alt-a
+    for n, text in rows.items():
+        test.assertEqual(s.row(n), text, f"row {n} after {key}")
+
+
+def next_candidate(s, guide):
+    """Space moves the list on by one; the guide line that shows it."""
+    chosen, count = list_position(guide)
+    wanted = (chosen % count + 1, count)
+    s.send(b" ")
+    s.wait_until(lambda s: list_position(s.row(STATUS_ROW)) == wanted,
+                 what=f"candidate {wanted[0]}/{count}")
+    return s.row(STATUS_ROW)
 
 
 def over_engines(check):
@@ -135,6 +170,24 @@ class Conversion(SessionTest):
         # A digit chooses from the list and closes it; Enter commits the choice.
         s.send(b"1")
         s.wait_row(0, "> |日本語|")
+        s.wait_row(STATUS_ROW, "[漢字]")
+        s.send(b"\r\r")
+        self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
+
+    @over_engines
+    def test_keys_the_list_ignores_leave_it_on_the_bottom_row(self, e):
+        if not e.lists:
+            self.skipTest(f"{e.name} shows no list for this reading")
+        s = self.session(env=e.env)
+        guide = open_candidate_list(s, e)
+        self.assertTrue(guide.startswith("[一覧]"), guide)
+        # Each key leaves the list open in the engine, so the next Space moves it on.
+        for key in ("IC", "F1", "C-Up", "C-t"):
+            line = s.row(0)
+            s.send_keys(key)
+            still_shown(self, s, key, {0: line, STATUS_ROW: guide})
+            guide = next_candidate(s, guide)
+        s.send(b"1")
         s.wait_row(STATUS_ROW, "[漢字]")
         s.send(b"\r\r")
         self.assertEqual(s.wait_results(1), [NIHONGO_SJIS])
@@ -225,6 +278,21 @@ class CannaServer(SessionTest):
         s.wait_row(0, "> にほんごああ", cursor=(14, 0))
         s.send(b"\r")
         self.assertEqual(s.wait_results(1), ["にほんごああ".encode("cp932")])
+
+    def test_candidate_list_kept_through_esc_stays_shown(self):
+        e = next(e for e in ENGINES if e.name == "canna")
+        s = self.session(env=e.env)
+        guide = open_candidate_list(s, e)
+        line = s.row(0)
+        s.send_keys("Escape")
+        still_shown(self, s, "Escape", {0: line, STATUS_ROW: guide})
+        guide = next_candidate(s, guide)
+        # Ctrl-C closes the list and the conversion: the mode takes the row again.
+        s.send_keys("C-c")
+        s.wait_row(STATUS_ROW, "[ あ ]")
+        s.wait_row(0, "> |にほんご|", cursor=(12, 0))
+        s.send(b"\r\r")
+        self.assertEqual(s.wait_results(1), ["にほんご".encode("cp932")])
 
     def test_server_stopped_in_the_middle_of_a_line(self):
         server = private_server.PrivateServer()
