@@ -13,7 +13,7 @@ import unittest
 from dataclasses import dataclass
 
 import private_server
-from quorline_e2e import CTRL_O, NIHONGO_SJIS, STATUS_ROW, SessionTest, server_running
+from quorline_e2e import CTRL_O, NIHONGO_SJIS, STATUS_ROW, VALGRIND, SessionTest, server_running
 
 CTRL_G = b"\x07"
 
@@ -269,7 +269,7 @@ class CannaServer(SessionTest):
         shown = "> |にほんご|"
         for key in ("Escape", "C-c"):
             s.send_keys(key)
-            time.sleep(0.3)  # past the wait that tells a lone Esc from Alt-a
+            time.sleep(1.5 if VALGRIND else 0.3)  # past the wait that tells Esc from Alt-a
             self.assertEqual(s.row(0).rstrip(), shown)
             s.send(b"a")
             shown = shown[:-1] + "あ|"
