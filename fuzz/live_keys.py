@@ -44,21 +44,23 @@ ended:
 exit 0
 """
 
-LETTERS = b"aiueoaiueonkstnhmyrwgzdbpfjcvlqx"
-CONTROL = [bytes([c]) for c in range(1, 27) if c not in (3, 13, 15, 17, 19, 26)]
-SEQUENCES = [b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[H", b"\x1b[F", b"\x1b[3~",
-             b"\x1b[2~", b"\x1b[5~", b"\x1b[6~", b"\x1bOP", b"\x1bOQ", b"\x1b[17~",
-             b"\x1b[18~", b"\x1b[19~", b"\x1b[20~", b"\x1b[21~", b"\x1b[1;5A", b"\x1b[1;5D"]
-OTHERS = [bytes([c]) for c in b"0123456789-,.!?/[]"] + [b"\t", b"\x1b"]
-KINDS = [  # (weight, keys)
-    (55, [bytes([c]) for c in LETTERS]),
-    (10, [b" "]),
-    (5, [b"\r"]),
-    (7, [b"\x7f"]),
-    (8, CONTROL),
+LETTERS = b"aiueokstnhmyrwgzdbpfjcv"
+# The conversion library's editing keys in its default key map: to the start and end of
+# the reading, back and forth, Ctrl-G to cancel, Tab, Ctrl-K, the class keys, ...
+CONTROL = [bytes([c]) for c in (1, 2, 5, 6, 7, 9, 11, 14, 16, 21, 23, 25)]
+MOVES = [b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[H", b"\x1b[F"]
+OTHERS = ([b"\x1b[3~", b"\x1b[2~", b"\x1b[5~", b"\x1b[6~", b"\x1bOP", b"\x1bOQ", b"\x1b[17~",
+           b"\x1b[1;5A", b"\x1b[1;5D", b"\t", b"\x1b"] +
+          [bytes([c]) for c in b"0123456789-,.!?/[]"])
+KINDS = [  # (weight, keys): a mix seen to reach the library's faults
+    (60, [bytes([c]) for c in LETTERS]),
+    (9, [b" "]),
+    (2, [b"\r"]),
+    (3, [b"\x7f"]),
+    (14, CONTROL),
     (3, [b"\x0f"]),  # Ctrl-O: Japanese input on and off
-    (7, SEQUENCES),
-    (5, OTHERS),
+    (7, MOVES),
+    (2, OTHERS),
 ]
 
 
@@ -79,11 +81,11 @@ def sanitizer_environment(log_prefix):
 
 
 def random_keys(rng):
-    """Ctrl-O, then 50 to 400 or so keys; each with the pause before the next (0 for a
+    """Ctrl-O, then 300 to 3,000 or so keys; each with the pause before the next (0 for a
     burst)."""
     weights = [w for w, _ in KINDS]
     keys = [(b"\x0f", 0.05)]
-    length = rng.randint(50, 400)
+    length = rng.randint(300, 3000)
     while len(keys) < length:
         _, choices = rng.choices(KINDS, weights)[0]
         key = rng.choice(choices)
