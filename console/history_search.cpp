@@ -27,8 +27,8 @@ std::size_t withoutLastChar(const std::string& text) {
 
 }  // namespace
 
-// What a search holds between two keys. A frame is the search before a typed character,
-// for Backspace to go back to.
+// What a search holds between two keys, and what it found when it began, for Esc to put
+// back. A frame is the search before a typed character, for Backspace to go back to.
 struct TtyCannaInput0::Search {
     struct Frame {
         std::size_t length;
@@ -38,6 +38,11 @@ struct TtyCannaInput0::Search {
     SearchPlace place;
     std::string text;
     std::vector<Frame> frames;
+
+    LineSnapshot line;
+    HistoryNode* browsed;
+    int32_t browsedIndex;
+    std::string status;
 };
 
 CommandResult TtyCannaInput0::searchBackward(KeyCode) {
@@ -49,41 +54,52 @@ CommandResult TtyCannaInput0::searchForward(KeyCode) {
 }
 
 CommandResult TtyCannaInput0::incrementalSearch(bool backward) {
-    const LineSnapshot line = snapshotOfLine();
-    HistoryNode* const browsed = cursor;
-    const int32_t browsedIndex = cursorIndex;
-    const std::string status(shownStatus, statusWidth > 0 ? statusWidth : 0);
-    Search search{backward, beginSearchBrowsing(), {}, {}};
+    Search search{backward,
+                  {},
+                  {},
+                  {},
+                  snapshotOfLine(),
+                  cursor,
+                  cursorIndex,
+                  std::string(shownStatus, statusWidth > 0 ? statusWidth : 0)};
+    search.place = beginSearchBrowsing();
     for (;;) {
         showStatusText(searchLabel + search.text);
         // Straight from the keyboard: the conversion would show its mode over the search.
         const KeyCode key = rawGetkey();
-        const KeyBinding command = keyBinding(key);
-        if (command == bindingOf(&TtyCannaInput0::searchBackward) ||
-            command == bindingOf(&TtyCannaInput0::searchForward)) {
-            searchAgain(search, command == bindingOf(&TtyCannaInput0::searchBackward));
-            continue;
-        }
-        if (command == &LineInput::insertChar) {
-            extendSearch(search, key);
-            continue;
-        }
-        if (command == &LineInput::backDeleteChar) {
-            shortenSearch(search);
-            continue;
-        }
-        if (!search.text.empty()) lastSearchText = search.text;
-        showStatusText(status);
-        if (key == escKey || key == ctrlG) {
-            showSnapshot(line);
-            cursor = browsed;
-            cursorIndex = browsedIndex;
-            if (browsed == nullptr) dropScratch();
-            return commandGoOn;
-        }
-        endSearchBrowsing();
-        return (this->*command)(key);
+        if (!takeSearchKey(search, key)) return leaveSearch(search, key);
     }
+}
+
+// A key that works the search itself: a repeat, a character typed, Backspace.
+bool TtyCannaInput0::takeSearchKey(Search& search, KeyCode key) {
+    const KeyBinding command = keyBinding(key);
+    if (command == bindingOf(&TtyCannaInput0::searchBackward) ||
+        command == bindingOf(&TtyCannaInput0::searchForward))
+        searchAgain(search, command == bindingOf(&TtyCannaInput0::searchBackward));
+    else if (command == &LineInput::insertChar)
+        extendSearch(search, key);
+    else if (command == &LineInput::backDeleteChar)
+        shortenSearch(search);
+    else
+        return false;
+    return true;
+}
+
+// Esc and Ctrl-G put back the line as the search found it; any other key acts on the
+// line the search shows.
+CommandResult TtyCannaInput0::leaveSearch(Search& search, KeyCode key) {
+    if (!search.text.empty()) lastSearchText = search.text;
+    showStatusText(search.status);
+    if (key == escKey || key == ctrlG) {
+        showSnapshot(search.line);
+        cursor = search.browsed;
+        cursorIndex = search.browsedIndex;
+        if (search.browsed == nullptr) dropScratch();
+        return commandGoOn;
+    }
+    endSearchBrowsing();
+    return (this->*keyBinding(key))(key);
 }
 
 void TtyCannaInput0::searchAgain(Search& search, bool backward) {

@@ -44,6 +44,8 @@ class TtyCannaInput0 : public CannaInput {
     // an empty one erases the row.
     void showStatusText(const std::string& text);
     CommandResult incrementalSearch(bool backward);
+    bool takeSearchKey(Search& search, KeyCode key);
+    CommandResult leaveSearch(Search& search, KeyCode key);
     void searchAgain(Search& search, bool backward);
     void extendSearch(Search& search, KeyCode key);
     void shortenSearch(Search& search);
