@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/byte_class.h"
 #include "common/key_code.h"
@@ -22,6 +23,6 @@ class InsertedText {
 
   private:
     std::string bytes;
-    std::basic_string<unsigned char> byteClasses;
+    std::vector<unsigned char> byteClasses;
     int keys = 0;
 };
