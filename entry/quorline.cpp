@@ -9,6 +9,7 @@
 
 #include "common/heap.h"
 #include "editor/errors.h"
+#include "entry/caller_text.h"
 #include "entry/history_setup.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
@@ -24,6 +25,8 @@ constexpr APIRET errorNoMemory = ERROR_NOT_ENOUGH_MEMORY;
 constexpr APIRET errorEndOfInput = 38;  // a loop that reads lines must stop
 constexpr APIRET errorInterrupted = 95;
 constexpr APIRET errorFailed = 31;
+// A text that cannot cross between the caller's encoding and the line's Shift_JIS.
+constexpr APIRET errorNotConvertible = ERROR_INVALID_PARAMETER;
 
 // The interpreter's result buffer holds this many bytes, terminator included.
 constexpr ULONG interpreterBufferSize = 256;
@@ -42,7 +45,7 @@ void setEmpty(PRXSTRING result) {
     result->strlength = 0;
 }
 
-APIRET copyResult(const char* line, int length, PRXSTRING result) {
+APIRET copyResult(const char* line, std::size_t length, PRXSTRING result) {
     const ULONG n = static_cast<ULONG>(length);
     if (result->strptr == nullptr || n + 1 > interpreterBufferSize) {
         void* block = nullptr;
@@ -57,18 +60,30 @@ APIRET copyResult(const char* line, int length, PRXSTRING result) {
     return 0;
 }
 
-// A line that is data: no editor, no conversion, and no prompt unless a plain terminal
-// shows it, as a shell's read does. The initial text cannot be edited there.
-APIRET readDataLine(const char* prompt, platform::InputMode mode, PRXSTRING result) {
-    if (prompt != nullptr && mode == platform::InputMode::plainTerminal)
-        platform::writePlainText(prompt);
-    const std::string line = platform::readDataLine();
-    return copyResult(line.data(), static_cast<int>(line.size()), result);
+// The line in the caller's encoding; a character it cannot hold fails the call (the line
+// is in the history by then, for Up to bring back).
+APIRET returnLine(const CallerText& caller, const char* line, int length, PRXSTRING result) {
+    std::string text;
+    if (!caller.fromLine(line, static_cast<std::size_t>(length), text)) return errorNotConvertible;
+    return copyResult(text.data(), text.size(), result);
 }
 
-APIRET readOneLine(const char* prompt, const char* initial, PRXSTRING result) {
+// A line that is data: no editor, no conversion, and no prompt unless a plain terminal
+// shows it, as a shell's read does. The initial text cannot be edited there. A caller
+// that speaks the locale's encoding gets the bytes as they came.
+APIRET readDataLine(const CallerText& caller, const char* prompt, platform::InputMode mode,
+                    PRXSTRING result) {
+    if (prompt != nullptr && mode == platform::InputMode::plainTerminal)
+        platform::writePlainText(prompt);
+    const std::string line =
+        caller.inLocale() ? platform::readDataLineAsIs() : platform::readDataLine();
+    return copyResult(line.data(), line.size(), result);
+}
+
+APIRET readOneLine(const CallerText& caller, const char* prompt, const char* initial,
+                   PRXSTRING result) {
     const platform::InputMode mode = platform::inputMode();
-    if (mode != platform::InputMode::keys) return readDataLine(prompt, mode, result);
+    if (mode != platform::InputMode::keys) return readDataLine(caller, prompt, mode, result);
     TtyCannaInputR& input = theInput();
     setUpHistoryOnce(input);
     platform::TerminalSession session;
@@ -85,7 +100,7 @@ APIRET readOneLine(const char* prompt, const char* initial, PRXSTRING result) {
         return 0;
     }
     const int length = input.lineLength();
-    const APIRET rc = copyResult(line, length, result);
+    const APIRET rc = returnLine(caller, line, length, result);
     // A non-empty line now belongs to the history; an empty one is stored nowhere.
     if (length == 0) heapRelease(line);
     return rc;
@@ -104,10 +119,17 @@ APIRET APIENTRY quorline(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING resul
     int signal = 0;
     APIRET rc;
     try {
+        const CallerText caller = CallerText::fromEnvironment();
         std::string promptText, initialText;
-        const char* prompt = argumentText(argc, argv, 0, promptText);
-        const char* initial = argumentText(argc, argv, 1, initialText);
-        rc = readOneLine(prompt, initial, result);
+        const bool hasPrompt = argumentText(argc, argv, 0, promptText) != nullptr;
+        const bool hasInitial = argumentText(argc, argv, 1, initialText) != nullptr;
+        // Refused before anything is written: a text the line cannot hold is the caller's
+        // mistake, and a stand-in would hide it.
+        if (!caller.intoLine(promptText) || !caller.intoLine(initialText))
+            rc = errorNotConvertible;
+        else
+            rc = readOneLine(caller, hasPrompt ? promptText.c_str() : nullptr,
+                             hasInitial ? initialText.c_str() : nullptr, result);
     } catch (const platform::InputInterrupted& interrupt) {
         signal = interrupt.signal;
         rc = errorInterrupted;

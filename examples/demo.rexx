@@ -1,35 +1,38 @@
 /* Reads lines with quorline until an empty one, and shows each with its bytes. */
 call RxFuncAdd 'quorline', 'quorline', 'quorline'
-signal on syntax name failed
+/* Lines in the locale's encoding (UTF-8, EUC-JP, ...), as this program's own text is,
+   instead of Shift_JIS: say shows them as they are. */
+call value 'QUORLINE_CODESET', 'locale', 'ENVIRONMENT'
 
 say 'Type a line and press Enter; an empty line or Esc ends the demo.'
 say 'Ctrl-O switches Japanese input on and off; Up and Down recall earlier lines.'
 count = 0
+failedLast = 0
 do forever
-    line = quorline('demo> ')
+    if \readLine() then do
+        /* Input that has ended fails again at once. */
+        if failedLast then do
+            say 'quorline failed again: input has ended.'
+            exit 1
+        end
+        failedLast = 1
+        say 'The call failed: the line has characters this locale cannot encode (in the'
+        say 'C locale every Japanese one; Up brings the line back), or input has ended.'
+        iterate
+    end
+    failedLast = 0
     if line == '' then leave
     count = count + 1
-    call showText 'line' count':' line
+    say 'line' count':' line
     say '  ' length(line) 'bytes:' c2x(line)
 end
 say 'Done after' count 'line(s).'
 exit 0
 
-failed:
-    say 'quorline failed (end of input or interrupted):' condition('D')
-    exit 1
-
-/* The line is Shift_JIS (code page 932); the terminal may speak UTF-8 or EUC-JP.
-   iconv shows it in the locale's encoding, a character the locale cannot show as '?'
-   (in the C locale every Japanese one); the bytes in full follow on the next line.
-   Only octal escapes of the bytes reach the shell, so nothing typed can act as a
-   command. */
-showText: procedure
-    parse arg text
-    escaped = ''
-    do i = 1 to length(text)
-        code = c2d(substr(text, i, 1))
-        escaped = escaped || '\' || code % 64 || (code // 64) % 8 || code // 8
-    end
-    address system "printf '" || escaped || "\n' | iconv -f CP932 -t //TRANSLIT 2>/dev/null || true"
-    return
+/* One line into the variable line; 0 when the call failed. */
+readLine:
+    signal on syntax name readFailed
+    line = quorline('demo> ')
+    return 1
+readFailed:
+    return 0

@@ -135,6 +135,8 @@ InputMode inputMode();
 // One line of data input, in Shift_JIS (see DataTranscoder); throws InputEnded at the end
 // of the input.
 std::string readDataLine();
+// The same line as its bytes stand, in the locale's codeset.
+std::string readDataLineAsIs();
 
 // Shift_JIS text written as it is, in the terminal's codeset, straight out (a prompt on a
 // plain terminal).

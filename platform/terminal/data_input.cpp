@@ -42,9 +42,14 @@ InputMode inputMode() {
     return plainTerminalNamed(std::getenv("TERM")) ? InputMode::plainTerminal : InputMode::keys;
 }
 
-std::string readDataLine() {
+std::string readDataLineAsIs() {
     std::string line;
     if (!readStreamLine(line)) throw InputEnded();
+    return line;
+}
+
+std::string readDataLine() {
+    const std::string line = readDataLineAsIs();
     // One for the process, as the locale of its environment is.
     static Codeset codeset = codesetFromEnvironment();
     static DataTranscoder transcoder(codeset);
