@@ -151,6 +151,24 @@ void playSequence(platform::KeyDecoder& decoder, KeyBytes& sink, FuzzedDataProvi
     FUZZ_CHECK(decoder.idle(), "decoder still inside after a whole sequence");
 }
 
+// A whole control string (a title, a terminal's answer) to an idle decoder: whatever its
+// body, nothing of it reaches the line and the decoder is idle after it.
+void playString(platform::KeyDecoder& decoder, KeyBytes& sink, FuzzedDataProvider& in) {
+    static const char introducers[] = "]PX^_";
+    std::string s = "\33";
+    s += introducers[in.ConsumeIntegralInRange(0, 4)];
+    const int length = in.ConsumeIntegralInRange(0, 64);
+    for (int i = 0; i < length; ++i) {
+        const auto c = in.ConsumeIntegral<uint8_t>();
+        if (c != 0x1B && c != 0x07) s += static_cast<char>(c);
+    }
+    s += in.ConsumeBool() ? "\a" : "\33\\";
+    const int texts = sink.texts, extendeds = sink.extendeds;
+    for (char c : s) decoder.feed(static_cast<unsigned char>(c));
+    FUZZ_CHECK(sink.texts == texts && sink.extendeds == extendeds, "a string reached the line");
+    FUZZ_CHECK(decoder.idle(), "decoder still inside after a whole string");
+}
+
 // A plain byte to an idle decoder arrives as itself (the erase byte as 8); a zero byte,
 // Ctrl-@, is the key without a character it was on the PC.
 void playPlainByte(platform::KeyDecoder& decoder, KeyBytes& sink, unsigned char byte,
@@ -186,6 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (structured && op <= 4) {
             if (!decoder.idle()) decoder.expire();
             playSequence(decoder, sink, in);
+        } else if (structured && op == 5) {
+            if (!decoder.idle()) decoder.expire();
+            playString(decoder, sink, in);
         } else if (structured) {
             if (!decoder.idle()) decoder.expire();
             playPlainByte(decoder, sink, in.ConsumeIntegral<uint8_t>(), eraseByte);
