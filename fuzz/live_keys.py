@@ -13,7 +13,13 @@ it did not end. Everything comes from one seed: the same seed types the same key
     fuzz/live_keys.py --library-dir build-sanitize/entry --minutes 30 --seed 1
     fuzz/live_keys.py --library-dir build-sanitize/entry --replay 1:17   one run again
 
-Reports (the keys as hex, the sanitizer's log, the terminal's output) go to --work.
+With --memcheck (scripts/fuzz_live.sh -m) regina runs under valgrind's memcheck instead,
+with a build without the sanitizers. That is slower, but it sees what the sanitizers
+cannot: the conversion library is not built with them, so its own stores into freed or
+foreign memory pass unseen by them unless they crash.
+
+Reports (the keys as hex, the sanitizer's or memcheck's log, the terminal's output) go
+to --work.
 """
 
 import argparse
@@ -30,6 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 import private_server  # noqa: E402
+import quorline_e2e  # noqa: E402
 from pty_driver import PtyProgram  # noqa: E402
 
 SANITIZER_EXIT = 86  # what the sanitizers exit with, so that a report is told from a failure
@@ -103,7 +110,9 @@ def run_once(run_seed, server_env, work):
     keys = random_keys(rng)
     logs = os.path.join(work, "logs", run_seed.replace(":", "-"))
     os.makedirs(logs, exist_ok=True)
-    env = dict(server_env, **sanitizer_environment(os.path.join(logs, "sanitizer")))
+    env = dict(server_env)
+    if not quorline_e2e.VALGRIND:
+        env.update(sanitizer_environment(os.path.join(logs, "sanitizer")))
     # Canna and its server are what this run types into: by default a server that does
     # not answer in time would hand the keys to Anthy instead.
     env["QUORLINE_ENGINE"] = "canna"
@@ -127,11 +136,21 @@ def run_once(run_seed, server_env, work):
                 finding = f"killed by signal {-status}"
             elif status == SANITIZER_EXIT:
                 finding = "sanitizer exit status"
+            elif status == quorline_e2e.VALGRIND_EXIT and quorline_e2e.VALGRIND:
+                finding = "memcheck report"
             elif status != 0:
                 finding = f"exit status {status}"
         except AssertionError:
             finding = "no answer or no end"
         output = program.output
+        pid = program.process.pid
+    if quorline_e2e.VALGRIND:
+        # memcheck writes one log for each process into the directory main names.
+        log = os.path.join(os.environ["QUORLINE_E2E_VALGRIND_LOGS"], f"memcheck.{pid}.log")
+        if finding and os.path.exists(log):
+            shutil.move(log, os.path.join(logs, "memcheck.log"))
+        elif os.path.exists(log):
+            os.remove(log)
     reports = glob.glob(os.path.join(logs, "sanitizer*"))
     if reports and finding is None:
         finding = "sanitizer report"
@@ -153,6 +172,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=2, help="runs at once")
     parser.add_argument("--work", default="build-fuzzers/live", help="where reports go")
     parser.add_argument("--replay", help="SEED:RUN: that one run again")
+    parser.add_argument("--memcheck", action="store_true",
+                        help="regina under valgrind's memcheck, with a build without sanitizers")
     args = parser.parse_args()
     library_dir = os.path.abspath(args.library_dir)
     if not os.path.exists(os.path.join(library_dir, "libquorline.so")):
@@ -161,6 +182,9 @@ def main():
     os.environ["QUORLINE_LIBRARY_DIR"] = library_dir
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
+    if args.memcheck:
+        quorline_e2e.VALGRIND = True
+        os.environ["QUORLINE_E2E_VALGRIND_LOGS"] = os.path.join(work, "memcheck")
 
     started = time.monotonic()
     deadline = started + args.minutes * 60

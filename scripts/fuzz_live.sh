@@ -6,6 +6,8 @@
 #
 #   scripts/fuzz_live.sh [-t minutes] [-s seed] [-j runs at once] [-w workdir] [-b builddir]
 #   scripts/fuzz_live.sh -r SEED:RUN      that one run again
+#   scripts/fuzz_live.sh -m ...           under valgrind's memcheck, with a plain build:
+#                                         it also sees the conversion library's own faults
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,9 +15,10 @@ minutes=5
 seed=1
 jobs=2
 work=build-fuzzers/live
-build=build-sanitize
+build=
 replay=()
-while getopts "t:s:j:w:b:r:" option; do
+memcheck=()
+while getopts "t:s:j:w:b:r:m" option; do
     case $option in
         t) minutes=$OPTARG ;;
         s) seed=$OPTARG ;;
@@ -23,11 +26,18 @@ while getopts "t:s:j:w:b:r:" option; do
         w) work=$OPTARG ;;
         b) build=$OPTARG ;;
         r) replay=(--replay "$OPTARG") ;;
+        m) memcheck=(--memcheck) ;;
         *) exit 2 ;;
     esac
 done
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORLINE_SANITIZE=ON >/dev/null
+if [[ ${#memcheck[@]} -gt 0 ]]; then
+    build=${build:-build}
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+else
+    build=${build:-build-sanitize}
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORLINE_SANITIZE=ON >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)" --target quorline >/dev/null
 exec /usr/bin/python3 fuzz/live_keys.py --library-dir "$build/entry" --minutes "$minutes" \
-    --seed "$seed" --jobs "$jobs" --work "$work" "${replay[@]}"
+    --seed "$seed" --jobs "$jobs" --work "$work" "${replay[@]}" "${memcheck[@]}"
