@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,9 +19,13 @@ constexpr ModuleFile knownModules[] = {
     {"uim", "libuim.so.8"},
 };
 
+// The caller's buffer is the limit: a longer name is cut, as the failure name is only a hint.
 void reportFailure(char* failName, ULONG failLength, const char* what) {
     if (failName == nullptr || failLength == 0) return;
-    std::snprintf(failName, failLength, "%s", what ? what : "");
+    if (what == nullptr) what = "";
+    const std::size_t length = std::min<std::size_t>(std::strlen(what), failLength - 1);
+    std::memcpy(failName, what, length);
+    failName[length] = '\0';
 }
 
 }  // namespace
