@@ -21,3 +21,11 @@ void TtyCannaInput0::drawLineAgain() {
     drawPreeditAgain();
     if (statusWidth > 0) showStatus();
 }
+
+void TtyCannaInput0::suspendScreen() {
+    if (statusWidth > 0) eraseStatusRow();
+}
+
+void TtyCannaInput0::resumeScreen() {
+    drawLineAgain();
+}

@@ -21,6 +21,11 @@ class TtyCannaInput0 : public CannaInput {
     // when unknown): a status line that is shown moves to the new bottom row.
     void resizeScreen(int columns, int rows, int cursorRow);
 
+    // The process stops (job control): the status row is erased, and kept for resume,
+    // which draws prompt, line and status row again where the cursor now is.
+    void suspendScreen();
+    void resumeScreen();
+
     // The prompt written before the line, for drawing it again.
     void setPrompt(const char* text);
     // Clears the screen, then draws prompt, line and status line again from the top.

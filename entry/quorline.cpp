@@ -91,6 +91,7 @@ APIRET readOneLine(const CallerText& caller, const char* prompt, const char* ini
     session.onResize([&input](int columns, int rows, int cursorRow) {
         input.resizeScreen(columns, rows, cursorRow);
     });
+    session.onJobControl([&input] { input.suspendScreen(); }, [&input] { input.resumeScreen(); });
     input.setPrompt(prompt);
     if (prompt != nullptr) platform::standardOutput().writeText(prompt);
 

@@ -95,8 +95,9 @@ class Keyboard {
 Keyboard& keyboard();
 
 // One per line read (one per quorline call). While it lives:
-// - a terminal on standard input is in raw mode (no echo, not canonical, no key
-//   signals, no CR/LF translation, no flow control; output processing kept);
+// - a terminal on standard input is in raw mode (no echo, not canonical, no CR/LF
+//   translation, no flow control; output processing kept);
+// - the terminal's intr, quit and susp keys send their signals, as for any program;
 // - SIGTERM, SIGINT, SIGHUP and SIGQUIT only get recorded (unless they were ignored),
 //   and a wait for a key then throws InputInterrupted; SIGWINCH updates the size and
 //   calls the resize handler from within the wait (never from the signal handler);
@@ -123,6 +124,11 @@ class TerminalSession {
     // awaited; output it writes (a status line on the new bottom row) is flushed before
     // the wait goes on.
     void onResize(ResizeHandler handler);
+    // Job control, from within a wait: before the process stops (the terminal's susp key,
+    // SIGTSTP) suspend takes what must not stay on the screen (the status row); once it
+    // runs again (fg, SIGCONT, also after a SIGSTOP) the terminal is raw again and resume
+    // draws the line anew where the cursor is.
+    void onJobControl(std::function<void()> suspend, std::function<void()> resume);
 };
 
 // How a line is read. keys: a terminal that the editor draws on, key by key, in raw mode.

@@ -1,6 +1,6 @@
 // Shows the KeyCode each key press becomes, through the same terminal layer the line
 // editor reads with: for finding out what a terminal sends for a key that does not do
-// what it should. Leave with Ctrl-C or Ctrl-D (each shown first), or q pressed twice.
+// what it should. Leave with Ctrl-D (shown first), q pressed twice, or the terminal's intr key.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -54,7 +54,7 @@ int main() {
     {
         platform::TerminalSession session;
         platform::ConsoleStream& out = platform::standardOutput();
-        out.writeText("Press keys to see their KeyCode; Ctrl-C, Ctrl-D or q twice to leave.\n");
+        out.writeText("Press keys to see their KeyCode; Ctrl-D or q twice to leave.\n");
         KeyCode last = 0;
         try {
             for (;;) {

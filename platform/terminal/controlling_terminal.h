@@ -5,8 +5,9 @@
 namespace platform {
 
 // While it lives, what the editor draws goes to the terminal the keys come from when
-// standard output is written and is not a terminal (redirected into a file or a pipe): the program's own
-// output still goes where standard output points, the line is shown where it is typed.
+// standard output is written and is not a terminal (redirected into a file or a pipe): the
+// program's own output still goes where standard output points, the line is shown where it is
+// typed.
 class DrawOnKeyboardTerminal {
   public:
     DrawOnKeyboardTerminal(TerminalOutput& output, int keyboardFd);

@@ -39,7 +39,7 @@ int setModes(int fd, const termios& modes) {
 
 termios RawMode::rawFrom(const termios& modes) {
     termios raw = modes;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | BRKINT);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -53,6 +53,14 @@ RawMode::RawMode(int fd) : fd(fd) {
     armExitRestore(fd, saved);
     entered = setModes(fd, raw) == 0;
     if (!entered) exitRestore.fd = -1;
+}
+
+void RawMode::leaveForNow() {
+    if (entered) setModes(fd, saved);
+}
+
+void RawMode::enterAgain() {
+    if (entered) setModes(fd, rawFrom(saved));
 }
 
 RawMode::~RawMode() {

@@ -5,7 +5,8 @@
 namespace platform {
 
 // The terminal on a descriptor in the mode a key-at-a-time read needs, for as long as
-// this lives: no echo, not canonical, no key signals (Ctrl-C is the byte 3), no CR/LF
+// this lives: no echo, not canonical, the terminal's own signal keys kept (intr, quit and
+// susp send their signals; one set to undef is a byte like any other), no CR/LF
 // translation (Enter is 13, Ctrl-J 10), no flow control; output processing is kept.
 // Does nothing when the descriptor is not a terminal. The modes are put back on
 // destruction and, should the process exit while one is active, at exit.
@@ -17,6 +18,9 @@ class RawMode {
     RawMode& operator=(const RawMode&) = delete;
 
     bool active() const { return entered; }
+    // Around a stop of the process: the saved modes for the shell, raw again after.
+    void leaveForNow();
+    void enterAgain();
     // The erase character, or -1 when unknown.
     int eraseCharacter() const { return erase; }
     // The modes it found and puts back.

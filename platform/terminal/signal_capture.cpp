@@ -9,11 +9,12 @@ namespace platform {
 
 namespace {
 
-constexpr int capturedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGWINCH};
+constexpr int capturedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 
 int pipeEnds[2] = {-1, -1};
 // A resize already waits in the pipe: a storm of them is taken as one.
 volatile sig_atomic_t resizeRecorded = 0;
+volatile sig_atomic_t recordedCount = 0;
 
 void record(int sig) {
     if (sig == SIGWINCH) {
@@ -21,6 +22,7 @@ void record(int sig) {
         resizeRecorded = 1;
     }
     int savedErrno = errno;
+    recordedCount = recordedCount + 1;
     unsigned char number = static_cast<unsigned char>(sig);
     [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], &number, 1);
     errno = savedErrno;
@@ -44,7 +46,7 @@ SignalCapture::SignalCapture() {
     for (int sig : capturedSignals) {
         Saved entry{sig, {}, false};
         sigaction(sig, nullptr, &entry.previous);
-        if (entry.previous.sa_handler != SIG_IGN || sig == SIGWINCH)
+        if (entry.previous.sa_handler != SIG_IGN || sig == SIGWINCH || sig == SIGCONT)
             entry.installed = sigaction(sig, &action, nullptr) == 0;
         saved.push_back(entry);
     }
@@ -73,8 +75,29 @@ int SignalCapture::takeRecorded() {
     ssize_t n;
     do n = ::read(pipeEnds[0], &number, 1);
     while (n < 0 && errno == EINTR);
-    if (n == 1 && number == SIGWINCH) resizeRecorded = 0;  // a later one is recorded again
-    return n == 1 ? number : 0;
+    if (n != 1) return 0;
+    if (number == SIGWINCH) resizeRecorded = 0;  // a later one is recorded again
+    if (recordedCount > 0) recordedCount = recordedCount - 1;
+    return number;
+}
+
+bool SignalCapture::anyRecorded() {
+    return recordedCount > 0;
+}
+
+void SignalCapture::stopAsBefore() {
+    for (Saved& entry : saved) {
+        if (entry.sig != SIGTSTP || !entry.installed) continue;
+        struct sigaction ours {};
+        sigaction(SIGTSTP, &entry.previous, &ours);
+        sigset_t tstp, before;
+        sigemptyset(&tstp);
+        sigaddset(&tstp, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &tstp, &before);
+        raise(SIGTSTP);  // stops here until SIGCONT
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        sigaction(SIGTSTP, &ours, nullptr);
+    }
 }
 
 }  // namespace platform

@@ -6,10 +6,10 @@
 
 namespace platform {
 
-// While it lives, the signals from outside (TERM, INT, HUP, QUIT) and WINCH are only
-// recorded: the handler writes the signal's number into a pipe that the keyboard
-// watches beside its input. Signals that were ignored stay ignored. Destruction puts
-// the previous dispositions back.
+// While it lives, the signals from outside (TERM, INT, HUP, QUIT), the job-control
+// signals (TSTP, CONT) and WINCH are only recorded: the handler writes the signal's number into a
+// pipe that the keyboard watches beside its input. Signals that were ignored stay ignored.
+// Destruction puts the previous dispositions back.
 class SignalCapture {
   public:
     SignalCapture();
@@ -24,6 +24,12 @@ class SignalCapture {
     static int pipeDescriptor();
     // Takes the next recorded signal from the pipe; 0 when none waits.
     static int takeRecorded();
+    // Whether a signal waits in the pipe; costs no system call.
+    static bool anyRecorded();
+
+    // Stops the process as SIGTSTP would have without us (the previous disposition,
+    // usually the default one); returns once it is continued.
+    void stopAsBefore();
 
   private:
     struct Saved {

@@ -155,6 +155,11 @@ bool TerminalKeyboard::waitForInput(int milliseconds) {
                 if (takeResize() || resizeWaiting) return true;  // keys to hand out first
                 continue;
             }
+            if (sig == SIGTSTP || sig == SIGCONT) {
+                if (jobControlHook) jobControlHook(sig);
+                if (keysQueued()) return true;  // read while the hook asked the terminal
+                continue;
+            }
             if (sig != 0) throw InputInterrupted(sig);
         }
         if (watched[0].revents) return true;
@@ -212,6 +217,8 @@ void TerminalKeyboard::fill() {
 }
 
 KeyCode TerminalKeyboard::readKey() {
+    // Keys read ahead (fifty Tabs, each a long search) do not hold off an interrupt.
+    if (interruptible && SignalCapture::anyRecorded()) waitForInput(0);
     while (keys.empty()) fill();
     const QueuedKey queued = keys.front();
     keys.pop_front();

@@ -34,6 +34,8 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     // Whether outside signals end a wait (only during a session).
     void setInterruptible(bool on) { interruptible = on; }
     void setResizeHook(std::function<void()> hook) { resizeHook = std::move(hook); }
+    // Called from within a wait with SIGTSTP or SIGCONT.
+    void setJobControlHook(std::function<void(int)> hook) { jobControlHook = std::move(hook); }
     // Runs before each wait that may block, so that output put off meanwhile is shown.
     void setBeforeWait(std::function<void()> hook) { beforeWait = std::move(hook); }
     // Text files end lines with CR LF: read from one, the LF after a CR is dropped so that
@@ -107,6 +109,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     std::function<void()> resizeHook;
     bool resizeWaiting = false;  // a resize put off behind queued keys
     std::function<void()> beforeWait;
+    std::function<void(int)> jobControlHook;
     long reads = 0;
 };
 

@@ -44,6 +44,8 @@ struct SessionState {
     ScreenSize size;
     int startColumn = 0;
     TerminalSession::ResizeHandler resizeHandler;
+    std::function<void()> suspendHandler, resumeHandler;
+    bool stoppedHere = false;  // the SIGCONT that follows our own stop is taken already
 };
 
 SessionState* current = nullptr;
@@ -101,6 +103,33 @@ void onWindowChange() {
     } while (resizedAgain && current);
 }
 
+// The terminal's susp key or a SIGTSTP: the terminal as the shell knows it while stopped.
+// A SIGCONT (after our stop, or after a SIGSTOP from outside): raw again, line redrawn.
+void onJobControlSignal(int sig) {
+    if (!current) return;
+    TerminalOutput& output = terminalOutput();
+    TerminalKeyboard& keys = terminalKeyboard();
+    if (sig == SIGTSTP) {
+        if (current->suspendHandler) current->suspendHandler();
+        output.writeOut();
+        current->raw->leaveForNow();
+        current->signals->stopAsBefore();
+        current->stoppedHere = true;
+    } else if (current->stoppedHere) {
+        current->stoppedHere = false;
+        return;
+    }
+    current->raw->enterAgain();
+    // The line is drawn again on a fresh row, below whatever the shell wrote meanwhile.
+    if (askCursorPlace(keys, output, current->raw->active()).column != 1) {
+        output.writeRaw("\r\n", 2);
+    }
+    current->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
+    output.setScreen(current->size.columns, 0);
+    if (current->resumeHandler) current->resumeHandler();
+    output.writeOut();
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession() {
@@ -134,6 +163,7 @@ TerminalSession::TerminalSession() {
     current = state.get();
     sessions.push_back(std::move(state));
     keys.setResizeHook(onWindowChange);
+    keys.setJobControlHook(onJobControlSignal);
     // A paste shares writes: output waits while keys are there and goes out before the
     // keyboard blocks.
     output.setInputPending([&keys] { return keys.hasPendingInput(); });
@@ -152,6 +182,7 @@ TerminalSession::~TerminalSession() {
     if (!current) {
         keys.setInterruptible(false);
         keys.setResizeHook(nullptr);
+        keys.setJobControlHook(nullptr);
         keys.setBeforeWait(nullptr);
         output.setInputPending(nullptr);
     }
@@ -185,6 +216,12 @@ int TerminalSession::startColumn() const {
 
 void TerminalSession::onResize(ResizeHandler handler) {
     if (current) current->resizeHandler = std::move(handler);
+}
+
+void TerminalSession::onJobControl(std::function<void()> suspend, std::function<void()> resume) {
+    if (!current) return;
+    current->suspendHandler = std::move(suspend);
+    current->resumeHandler = std::move(resume);
 }
 
 void raiseAgain(int sig) {

@@ -16,7 +16,7 @@ what the screen shows.
         assert s.results() == [b"abc", b""]
 
 Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), stdin=None,
-        cores=False, stdout=None)
+        cores=False, stdout=None, jobs=False)
     calls   a list of REXX expressions, each evaluated once in turn, e.g.
             ["quorline('> ')", "quorline(, 'abc')", "quorline()"]; its result is recorded.
     script  REXX source of a program of your own (instead of calls). It finds the results
@@ -27,6 +27,8 @@ Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), st
     env     more environment variables for the program.
     stdin   a file name the program reads instead of the terminal.
     stdout  a file name the program's standard output goes to instead of the terminal.
+    jobs    run under a shell with job control (the program is its own process group);
+            see wait_stopped and resume.
     cores   the program runs in its own directory with no limit on core files, so that
             core_dumped() can tell whether it left one.
 
@@ -222,11 +224,23 @@ def program_environment(lang, directory, env):
     return environment
 
 
+# With job control (jobs=True): each time the program stops (status 128 + SIGTSTP or
+# SIGSTOP) the modes are kept in stty.stopped and the file stopped.N appears; once the
+# test makes continue.N, the shell takes the program back into the foreground (SIGCONT).
+JOB_LOOP = """n=0
+while [ $rc -eq 148 ] || [ $rc -eq 147 ]; do
+    n=$((n+1)); stty -g > {d}/stty.stopped; touch {d}/stopped.$n
+    while [ ! -e {d}/continue.$n ]; do sleep 0.02; done
+    fg > /dev/null; rc=$?
+done
+"""
+
+
 class Session:
     """One regina program in a private tmux server; see the module docstring."""
 
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25),
-                 stdin=None, cores=False, stdout=None):
+                 stdin=None, cores=False, stdout=None, jobs=False):
         self.lang = lang
         self.codeset = codeset_of(lang)
         self.dir = tempfile.mkdtemp(prefix="quorline-e2e-")
@@ -234,26 +248,30 @@ class Session:
         self.results_path = os.path.join(self.dir, "results")
         program = write_program(self.dir, calls, script)
         environment = program_environment(lang, self.dir, env)
-        wrapper = self._write_wrapper(program, environment, stdin, cores, stdout)
+        wrapper = self._write_wrapper(program, environment, stdin, cores, stdout, jobs)
         columns, rows = size
         self.bottom_row = rows - 1
         # tmux itself must run in a UTF-8 locale to draw wide characters.
         tmux_env = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
         subprocess.run([TMUX, "-L", self.socket, "-f", "/dev/null", "new-session", "-d",
-                        "-x", str(columns), "-y", str(rows), "-s", "main", "sh " + wrapper],
+                        "-x", str(columns), "-y", str(rows), "-s", "main",
+                        ("bash " if jobs else "sh ") + wrapper],
                        check=True, env=tmux_env)
         self._wait_file("stty.before")
 
-    def _write_wrapper(self, program, environment, stdin, cores, stdout=None):
+    def _write_wrapper(self, program, environment, stdin, cores, stdout=None, jobs=False):
         assignments = " ".join(f"{k}={shlex.quote(v)}" for k, v in environment.items())
         redirect = f" < {shlex.quote(stdin)}" if stdin else ""
         redirect += f" > {shlex.quote(stdout)}" if stdout else ""
         d = shlex.quote(self.dir)
         text = ((f"cd {d} && ulimit -c unlimited\n" if cores else "") +
+                ("set -m\n" if jobs else "") +
                 f"stty -g > {d}/stty.before\n"
                 f"env {assignments} {shlex.join(regina_command())} {shlex.quote(program)}"
                 f"{redirect}\n"
-                f"echo $? > {d}/rc.tmp\n"
+                "rc=$?\n" +
+                (JOB_LOOP.format(d=d) if jobs else "") +
+                f"echo $rc > {d}/rc.tmp\n"
                 f"stty -g > {d}/stty.after\n"
                 f"mv {d}/rc.tmp {d}/rc\n"
                 # The pane stays as the program left it (a dead pane gets a notice).
@@ -318,6 +336,23 @@ class Session:
 
     def stty_after(self):
         return self._read("stty.after")
+
+    def wait_stopped(self, n):
+        """Waits until the program has stopped the n-th time (jobs=True)."""
+        self._wait_file(f"stopped.{n}")
+
+    def resume(self, n):
+        """Lets the shell continue the program after its n-th stop (jobs=True)."""
+        open(os.path.join(self.dir, f"continue.{n}"), "w").close()
+
+    def stty_stopped(self):
+        return self._read("stty.stopped")
+
+    def stty_now(self):
+        """`stty -a` of the session's terminal at this moment."""
+        tty = self._tmux("display", "-p", "-t", "main", "#{pane_tty}", capture=True).strip()
+        return subprocess.run(["stty", "-F", tty, "-a"], stdout=subprocess.PIPE, check=True,
+                              text=True).stdout
 
     def core_dumped(self):
         return any(name.startswith("core") for name in os.listdir(self.dir))

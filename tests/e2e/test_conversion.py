@@ -13,7 +13,8 @@ import unittest
 from dataclasses import dataclass
 
 import private_server
-from quorline_e2e import CTRL_O, NIHONGO_SJIS, STATUS_ROW, VALGRIND, SessionTest, server_running
+from quorline_e2e import (CTRL_O, DEFAULT_LOOP, NIHONGO_SJIS, STATUS_ROW, VALGRIND, SessionTest,
+                          server_running)
 
 CTRL_G = b"\x07"
 
@@ -261,7 +262,9 @@ class CannaServer(SessionTest):
     """What Canna alone does: it keeps a reading through Esc, and it has a server to lose."""
 
     def test_reading_kept_through_esc_and_ctrl_c_stays_shown(self):
-        s = self.session(env={"QUORLINE_ENGINE": "canna"})
+        # Ctrl-C as a key: the terminal's intr character is undefined first.
+        s = self.session(env={"QUORLINE_ENGINE": "canna"},
+                         script="'stty intr undef'\n" + DEFAULT_LOOP)
         s.wait_for(">")
         s.japanese_on()
         s.send(b"nihongo")

@@ -28,7 +28,7 @@ CASES = [
     ("日".encode(), 0x93FA, "日"),
     ("ｱ".encode(), 0xB1, "ｱ"),  # half-width katakana: one byte
     (b"\x1b[99~z", 122, "z"),  # an unknown sequence gives nothing
-    (b"\x03", 3, "Ctrl-C"),  # shown, then the tool ends
+    (b"\x04", 4, "Ctrl-D"),  # shown, then the tool ends (Ctrl-C is the terminal's intr)
 ]
 
 

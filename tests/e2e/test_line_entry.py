@@ -37,7 +37,8 @@ KEY_CASES = [
     ("ctrl-y without paste text", [b"\x19"], b"abc"),
     ("ctrl-insert without paste text", ["C-IC"], b"abc"),
     ("ctrl-insert vt", [b"\x1b[2;5~"], b"abc"),
-    ("ignored keys", [b"\x03\x07\x0c", "IC", "PPage", "NPage", "F1", "F5"], b"abc"),
+    # Ctrl-C is the terminal's intr key, which ends the line (test_real_use.SignalKeys)
+    ("ignored keys", [b"\x07\x0c", "IC", "PPage", "NPage", "F1", "F5"], b"abc"),
     ("ignored sequences", [b"\x1b[2~\x1b[5~\x1b[6~\x1bOP\x1b[15~\x1b[24~\x1b[Z"], b"abc"),
     ("linux console function keys", [b"\x1b[[A\x1b[[E"], b"abc"),
     ("modifier forms ignored", [b"\x1b[1;5D\x1b[1;5C\x1b[1;2A\x1b[3;5~\x1bx"], b"abc"),

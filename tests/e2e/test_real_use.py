@@ -3,11 +3,13 @@ input from a pipe as data, output redirected, plain terminals, pastes, signal ke
 
 import os
 import shutil
+import signal
 import tempfile
+import time
 import unittest
 
 from pty_driver import PtyProgram
-from quorline_e2e import SessionTest, run_piped, run_piped_streams
+from quorline_e2e import CTRL_O, SessionTest, run_piped, run_piped_streams
 
 # quorline and REXX's pull take turns on one standard input.
 TAKE_TURNS = """signal on syntax name failed
@@ -131,6 +133,68 @@ class TerminalStrings(SessionTest):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), [b"abcde"])
 
+
+def stopped(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0] == "T"
+
+
+class SignalKeys(SessionTest):
+    def test_intr_and_quit_keys_end_the_line_as_their_signals_do(self):
+        # key, Regina's HALT (error 4) or the default action of SIGQUIT
+        for key, rc in ((b"\x03", 256 - 4), (b"\x1c", 128 + signal.SIGQUIT)):
+            with self.subTest(key=key):
+                s = self.session(script=READ_ALL, jobs=True)
+                s.wait_for("> ")
+                s.send(b"abc")
+                s.wait_for("> abc")
+                s.send(key)
+                self.assertEqual(s.wait_exit(), rc)
+                self.assertEqual(s.results(), [])
+                self.assertEqual(s.stty_after(), s.stty_before(), "terminal modes as they were")
+
+    def test_a_signal_key_set_to_undef_is_a_key_again(self):
+        s = self.session(script="'stty intr undef'\ncall record quorline('> ')\n", jobs=True)
+        s.wait_for("> ")
+        s.send(b"ab\x03c\r")  # Ctrl-C does nothing in the default key table
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"abc"])
+
+    def test_stop_and_continue_restore_the_terminal_and_draw_the_same_line(self):
+        for how in ("susp key", "SIGSTOP"):
+            with self.subTest(how=how):
+                s = self.session(calls=["quorline('> ')"], jobs=True)
+                s.wait_for("> ")
+                s.send(b"ab")
+                s.wait_row(0, "> ab", cursor=(4, 0))
+                s.japanese_on()
+                if how == "susp key":
+                    s.send(b"\x1a")
+                else:
+                    os.kill(s.regina_pid(), signal.SIGSTOP)
+                s.wait_stopped(1)
+                if how == "susp key":
+                    self.assertEqual(s.stty_stopped(), s.stty_before(), "terminal restored")
+                    s.wait_row(s.bottom_row, "")  # the status row is not left behind
+                    typed = b""
+                else:
+                    typed = CTRL_O + b"cd"  # typed while stopped: kept for the line
+                    s.send(typed)
+                    time.sleep(0.1)
+                s.resume(1)
+
+                def redrawn(s, text):
+                    rows = s.screen()
+                    return any(rows[r] == text and s.cursor() == (len(text), r)
+                               for r in range(1, 4))
+                if how == "susp key":
+                    s.wait_until(lambda s: redrawn(s, "> ab"), what="the line drawn again")
+                    s.wait_row(s.bottom_row, "[ あ ]")
+                    s.send(CTRL_O + b"cd")
+                s.wait_until(lambda s: redrawn(s, "> abcd"), what="the keys in the line")
+                s.send(b"\r")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.results(), [b"abcd"])
 
 if __name__ == "__main__":
     unittest.main()

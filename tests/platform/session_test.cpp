@@ -69,13 +69,14 @@ TEST_F(PseudoTerminal, RawModeWhileTheSessionLivesAndRestoredAfter) {
         platform::TerminalSession session;
         termios during{};
         tcgetattr(slave, &during);
-        EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
+        EXPECT_FALSE(during.c_lflag & (ECHO | ICANON));
+        EXPECT_TRUE(during.c_lflag & ISIG);  // the terminal's signal keys stay its own
         EXPECT_FALSE(during.c_iflag & (ICRNL | IXON));
         EXPECT_TRUE(during.c_oflag & OPOST);
         EXPECT_EQ(session.columns(), 72);
         EXPECT_EQ(session.rows(), 20);
-        type("\x03\r\n\x7f\xe6\x97\xa5\33[A");
-        int expected[] = {3, 13, 10, 8, 0x93, 0xFA, 0, 0x48};
+        type("\r\n\x7f\xe6\x97\xa5\33[A");
+        int expected[] = {13, 10, 8, 0x93, 0xFA, 0, 0x48};
         for (int byte : expected) EXPECT_EQ(platform::keyboard().readByte(), byte);
     }
     termios after{};
@@ -466,7 +467,7 @@ TEST(RawModes, FromCookedModes) {
     cooked.c_iflag = ICRNL | IXON;
     cooked.c_oflag = OPOST | ONLCR;
     termios raw = platform::RawMode::rawFrom(cooked);
-    EXPECT_EQ(raw.c_lflag, 0u);
+    EXPECT_EQ(raw.c_lflag, tcflag_t(ISIG));  // intr, quit and susp stay the terminal's
     EXPECT_EQ(raw.c_iflag, 0u);
     EXPECT_EQ(raw.c_oflag, tcflag_t(OPOST | ONLCR));
     EXPECT_EQ(raw.c_cc[VMIN], 1);
