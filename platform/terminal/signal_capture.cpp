@@ -22,7 +22,7 @@ void record(int sig) {
         resizeRecorded = 1;
     }
     int savedErrno = errno;
-    recordedCount = recordedCount + 1;
+    if (sig != SIGWINCH) recordedCount = recordedCount + 1;
     unsigned char number = static_cast<unsigned char>(sig);
     [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], &number, 1);
     errno = savedErrno;
@@ -77,7 +77,7 @@ int SignalCapture::takeRecorded() {
     while (n < 0 && errno == EINTR);
     if (n != 1) return 0;
     if (number == SIGWINCH) resizeRecorded = 0;  // a later one is recorded again
-    if (recordedCount > 0) recordedCount = recordedCount - 1;
+    if (number != SIGWINCH && recordedCount > 0) recordedCount = recordedCount - 1;
     return number;
 }
 

@@ -24,7 +24,7 @@ class SignalCapture {
     static int pipeDescriptor();
     // Takes the next recorded signal from the pipe; 0 when none waits.
     static int takeRecorded();
-    // Whether a signal waits in the pipe; costs no system call.
+    // Whether a signal other than WINCH waits in the pipe; costs no system call.
     static bool anyRecorded();
 
     // Stops the process as SIGTSTP would have without us (the previous disposition,

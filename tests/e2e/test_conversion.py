@@ -284,7 +284,8 @@ class CannaServer(SessionTest):
 
     def test_candidate_list_kept_through_esc_stays_shown(self):
         e = next(e for e in ENGINES if e.name == "canna")
-        s = self.session(env=e.env)
+        # Ctrl-C as a key: the terminal's intr character is undefined first.
+        s = self.session(env=e.env, script="'stty intr undef'\n" + DEFAULT_LOOP)
         guide = open_candidate_list(s, e)
         line = s.row(0)
         s.send_keys("Escape")
