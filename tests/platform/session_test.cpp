@@ -342,6 +342,10 @@ TEST_F(PseudoTerminal, StormOfResizesNeverHoldsQueuedKeys) {
         for (char key : keys) EXPECT_EQ(platform::keyboard().readByte(), key);
         EXPECT_FALSE(stormOver) << "the keys waited for the storm to end";
         storm.join();
+        // On a busy machine all the keys may be queued before the first resize: it then
+        // waits for the next read, which takes it before the key typed now.
+        type("z");
+        EXPECT_EQ(platform::keyboard().readByte(), 'z');
         EXPECT_GE(resizes, 1);
     }
     done = true;
