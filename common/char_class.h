@@ -67,6 +67,9 @@ inline bool isSjisHalfWidthKatakana(int byte) {
 inline bool isWhiteSpaceByte(int byte) {
     return CharClassTable[byte] & whiteSpaceBit;
 }
+inline bool isLetterByte(int byte) {
+    return CharClassTable[byte] & (lowerCaseBit | upperCaseBit);
+}
 inline bool isLetterOrDigitByte(int byte) {
     return CharClassTable[byte] & (lowerCaseBit | upperCaseBit | digitBit);
 }
