@@ -17,4 +17,10 @@ enum : CommandResult {
 constexpr int keyTableSize = 512;
 constexpr KeyCode extendedKeyBase = 256;
 
-constexpr KeyCode extendedKey(int scanCode) { return extendedKeyBase + scanCode; }
+constexpr KeyCode extendedKey(int scanCode) {
+    return extendedKeyBase + scanCode;
+}
+
+// Not a key of the keyboard: text the terminal marked as pasted waits here, to be taken
+// whole (Keyboard::takePaste) and put into the line as one edit.
+constexpr KeyCode pastedTextKey = extendedKey(0xFE);

@@ -78,6 +78,10 @@ class TtyCannaInputR : public TtyCannaInput0 {
     void onEnd() override;
     KeyCode rawGetkey() override;
     bool rawKeyWaiting() override;
+
+    // Text the terminal marked as pasted: one insertion and one redraw at the cursor, its
+    // control bytes kept as characters; a line end in it accepts the line.
+    CommandResult insertPaste(KeyCode key);
     // A yank puts back the newest kill (or the one a rotation went back to).
     const char* pasteText() override;
 

@@ -1,9 +1,23 @@
+#include <string>
+
+#include "console/extra_keys.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 
 TtyCannaInputR::TtyCannaInputR(int columns, int rows) : TtyCannaInput0(columns, rows) {
     killRing = &kills;
     bindConsoleKeys();
+    bindKey(pastedTextKey, bindingOf(&TtyCannaInputR::insertPaste));
+}
+
+CommandResult TtyCannaInputR::insertPaste(KeyCode) {
+    std::string text;
+    const bool endsLine = platform::keyboard().takePaste(text);
+    if (!text.empty()) {
+        echoForward(insertString(text.c_str(), -1));
+        redrawTail(0);
+    }
+    return endsLine ? commandAccept : commandGoOn;
 }
 
 void TtyCannaInputR::onStart() {}

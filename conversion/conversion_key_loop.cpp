@@ -62,7 +62,8 @@ KeyCode CannaInput::getkey() {
             erasePreedit();
             throw;
         }
-        if (key > lastTableKey) return commitBefore(key);
+        // Pasted text goes into the line as it is, after the reading being converted.
+        if (key > lastTableKey || key == pastedTextKey) return commitBefore(key);
         if (key > 127 && key <= lastSingleByteKey) {
             // Committed first, so that no preedit stays on screen while it is inserted.
             if (preeditWidth > 0) return commitBefore(key);

@@ -82,6 +82,13 @@ class Keyboard {
     // The whole key that readByte would hand out in one, two bytes: a KeyCode. Not to be
     // mixed with readByte in the middle of a key.
     virtual KeyCode readKey() = 0;
+    // After pastedTextKey: the pasted text (Shift_JIS) up to its end or its first line
+    // end, which it does not hold; true when a line end ended it. What follows a line end
+    // comes with the next pastedTextKey, also in the next line.
+    virtual bool takePaste(std::string& text) {
+        text.clear();
+        return false;
+    }
     // True while bytes of keys already read wait to be handed out.
     virtual bool hasPendingInput() const = 0;
     // True when readKey has a whole key at once, from input already read: it neither

@@ -7,6 +7,10 @@ namespace platform {
 namespace {
 constexpr unsigned char esc = 0x1B;
 constexpr unsigned char bel = 0x07;
+// Bracketed paste: the terminal wraps pasted text in CSI 200 ~ and CSI 201 ~.
+constexpr int pasteStartParam = 200;
+constexpr char pasteEnd[] = "\33[201~";
+constexpr std::size_t pasteEndLength = sizeof pasteEnd - 1;
 // Ctrl-@ (Ctrl-Space) sends a zero byte, which the keyboard's readers take as the start of
 // a key without a character; the PC reported it as such a key, with scan code 3.
 constexpr int ctrlAtScanCode = 0x03;
@@ -42,10 +46,36 @@ void KeyDecoder::feed(unsigned char byte) {
         case State::stringEscape:
             onStringEscape(byte);
             return;
+        case State::paste:
+            onPasted(byte);
+            return;
     }
 }
 
+// Every byte is text up to the end mark; a mark begun but broken is text too.
+void KeyDecoder::onPasted(unsigned char byte) {
+    if (byte == static_cast<unsigned char>(pasteEnd[pasteMatched])) {
+        if (++pasteMatched < pasteEndLength) return;
+        pasteMatched = 0;
+        state = State::ground;
+        return sink.pasteEnded();
+    }
+    givePartialPasteEnd();
+    if (byte == static_cast<unsigned char>(pasteEnd[0])) {
+        pasteMatched = 1;
+        return;
+    }
+    sink.pasted(byte);
+}
+
+void KeyDecoder::givePartialPasteEnd() {
+    for (std::size_t i = 0; i < pasteMatched; ++i)
+        sink.pasted(static_cast<unsigned char>(pasteEnd[i]));
+    pasteMatched = 0;
+}
+
 void KeyDecoder::expire() {
+    if (state == State::paste) return givePartialPasteEnd();  // the paste goes on
     if (state == State::escape || state == State::escapeEscape) {
         sink.text(esc);
         if (state == State::escapeEscape) sink.text(esc);
@@ -181,6 +211,11 @@ void KeyDecoder::dispatchCsi(int final) {
     if (final == 'R' && reportExpected && paramCount == 2) {
         reportExpected = false;
         return sink.cursorReport(params[0], params[1]);
+    }
+    if (final == '~' && paramCount == 1 && params[0] == pasteStartParam) {
+        state = State::paste;
+        pasteMatched = 0;
+        return;
     }
     if (final == '~' || final == '$' || final == '^' || final == '@') {
         int implied = 0;

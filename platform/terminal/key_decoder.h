@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Turns the bytes a terminal sends into the keyboard's key bytes: escape sequences
 // (grammar in key_sequences.cpp) become a PC scan code, the erase character becomes
 // 8, everything else passes on as text for the input encoding.
@@ -11,6 +13,9 @@ class KeySink {
     virtual void text(unsigned char byte) = 0;  // a byte in the terminal's codeset
     virtual void extended(int scanCode) = 0;    // a key without a character
     virtual void cursorReport(int row, int column) = 0;
+    // A byte between the terminal's paste marks (bracketed paste), and the end mark.
+    virtual void pasted(unsigned char byte) { text(byte); }
+    virtual void pasteEnded() {}
 };
 
 class KeyDecoder {
@@ -25,8 +30,15 @@ class KeyDecoder {
     // No further byte came in time: a lone Esc is the Esc key, a sequence cut short
     // is dropped.
     void expire();
-    // Forgets a sequence begun, giving nothing.
-    void reset() { state = State::ground; }
+    // Forgets a sequence begun, giving nothing; inside a paste, the rest is still pasted.
+    void reset() { state = pasting() ? State::paste : State::ground; }
+    void resumePaste() { state = State::paste; }
+    // Back to the start, a paste under way forgotten too (another input).
+    void restart() {
+        state = State::ground;
+        pasteMatched = 0;
+    }
+    bool pasting() const { return state == State::paste; }
 
     // An Esc has been read and may still start a sequence.
     bool awaitsEscapeDecision() const {
@@ -35,9 +47,21 @@ class KeyDecoder {
     // Inside a sequence whose rest should follow at once.
     bool insideSequence() const { return state != State::ground && !awaitsEscapeDecision(); }
     bool idle() const { return state == State::ground; }
+    // Waiting for keys, not for the rest of a sequence: also in a paste between its bytes.
+    bool betweenKeys() const { return idle() || (pasting() && pasteMatched == 0); }
 
   private:
-    enum class State { ground, escape, escapeEscape, csi, csiLinux, ss3, string, stringEscape };
+    enum class State {
+        ground,
+        escape,
+        escapeEscape,
+        csi,
+        csiLinux,
+        ss3,
+        string,
+        stringEscape,
+        paste
+    };
     static constexpr int maxParams = 8;
 
     void startSequence(State next);
@@ -47,6 +71,8 @@ class KeyDecoder {
     void onLinux(unsigned char byte);
     void onString(unsigned char byte);
     void onStringEscape(unsigned char byte);
+    void onPasted(unsigned char byte);
+    void givePartialPasteEnd();
     void dispatchCsi(int final);
     void dispatchSs3(int final);
     void emitKey(int key, int modifiers);  // key: a keys::Key
@@ -63,6 +89,7 @@ class KeyDecoder {
     int params[maxParams] = {};
     int paramCount = 0;
     bool digitSeen = false;
+    std::size_t pasteMatched = 0;  // bytes of the paste's end mark seen so far
 };
 
 }  // namespace platform

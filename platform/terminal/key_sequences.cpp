@@ -24,6 +24,8 @@ namespace platform::keys {
 //   SS3 [M] A|B|C|D|E|F|H|P|Q|R|S     application cursor mode, F1-F4
 //   SS3 a|b|c|d                       rxvt: Ctrl with the cursor keys
 //   SS3 M|X|j-y|I                     application keypad: Enter, "=", "*+,-./0-9", Tab
+//   CSI 200 ~  text  CSI 201 ~        bracketed paste: the text between is pasted
+//                                     text, every byte as it is
 //   ESC ESC CSI/SS3 ...               Alt with the key (rxvt)
 //   ESC c                             Alt with the character c, c no introducer below
 //

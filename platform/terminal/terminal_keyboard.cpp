@@ -50,7 +50,9 @@ void TerminalKeyboard::attach(int fd) {
     descriptor = fd < 0 ? 0 : fd;
     chunkStart = chunkEnd = 0;
     decoder.expire();  // an Esc it held is dropped with the other keys
+    decoder.restart();
     keys.clear();
+    pastes.clear();
     recentRaw.clear();
     takenRaw = 0;
     heldLead = owedByte = -1;
@@ -90,6 +92,53 @@ void TerminalKeyboard::addCharacterByte(unsigned char byte) {
     } else {
         pushKey(byte);
     }
+}
+
+// Pasted bytes are characters, whatever they are (Tab, Esc, control bytes); a line end
+// (CR, LF, CR LF) closes the piece so that it accepts the line.
+void TerminalKeyboard::pasted(unsigned char byte) {
+    const bool lineFeedOfPair = afterCarriageReturn && byte == '\n';
+    afterCarriageReturn = byte == '\r';
+    if (lineFeedOfPair) return;
+    if (pastes.empty() || !pastes.back().open) {
+        pastes.emplace_back();
+        pushKey(pastedTextKey);
+    }
+    PastePiece& piece = pastes.back();
+    if (byte == '\r' || byte == '\n') {
+        piece.endsLine = true;
+        piece.open = false;
+    } else if (byte != 0) {
+        converted.clear();
+        transcoder->feed(byte, converted);
+        piece.text += converted;
+    }
+    piece.rawEnd = recentRaw.size();
+    if (!keys.empty() && keys.back().key == pastedTextKey) keys.back().rawEnd = piece.rawEnd;
+}
+
+void TerminalKeyboard::pasteEnded() {
+    afterCarriageReturn = false;
+    transcoder->reset();
+    if (!pastes.empty()) {
+        pastes.back().open = false;
+        pastes.back().rawEnd = recentRaw.size();
+    }
+}
+
+bool TerminalKeyboard::takePaste(std::string& text) {
+    text.clear();
+    if (pastes.empty()) return false;
+    // A paste read in several chunks is still one piece: the rest follows at once.
+    try {
+        while (pastes.size() == 1 && pastes.front().open && !ended) fill();
+    } catch (const InputEnded&) {
+    }
+    PastePiece piece = std::move(pastes.front());
+    pastes.pop_front();
+    takenRaw = std::max(takenRaw, piece.rawEnd);
+    text = std::move(piece.text);
+    return piece.endsLine;
 }
 
 void TerminalKeyboard::extended(int scanCode) {
@@ -195,7 +244,7 @@ bool TerminalKeyboard::readChunk() {
 void TerminalKeyboard::fill() {
     if (chunkStart < chunkEnd) return decodeChunk();
     if (ended) throw InputEnded();
-    if (!decoder.idle()) {
+    if (!decoder.betweenKeys()) {
         int delay =
             decoder.awaitsEscapeDecision() ? escapeDelay : std::max(escapeDelay, sequenceDelay);
         if (!waitForInput(delay)) return decoder.expire();
@@ -234,20 +283,37 @@ void TerminalKeyboard::forgetTakenRaw() {
     takenRaw = 0;
 }
 
+namespace {
+
+// CR as LF, a CR LF (pasted) as one LF: each line ends once.
+std::string carriageReturnsAsLineFeeds(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        out += bytes[i] == '\r' ? '\n' : bytes[i];
+    }
+    return out;
+}
+
+}  // namespace
+
 void TerminalKeyboard::handBackUnread(bool carriageReturnAsLineFeed) {
     if (!sharesStream()) return;
+    // The rest of a paste is still pasted when it is read again.
+    const bool piecesLeft = !pastes.empty();
     std::string unread = recentRaw.substr(std::min(takenRaw, recentRaw.size()));
     unread.append(reinterpret_cast<const char*>(chunk) + chunkStart, chunkEnd - chunkStart);
-    if (carriageReturnAsLineFeed)
-        for (char& c : unread)
-            if (c == '\r') c = '\n';
+    if (carriageReturnAsLineFeed) unread = carriageReturnsAsLineFeeds(unread);
     handBackToStream(reinterpret_cast<const unsigned char*>(unread.data()), unread.size());
     chunkStart = chunkEnd = 0;
     keys.clear();
     recentRaw.clear();
     takenRaw = 0;
     heldLead = -1;
+    pastes.clear();
     decoder.reset();
+    if (piecesLeft && !unread.empty()) decoder.resumePaste();
     transcoder->reset();
     afterCarriageReturn = false;
 }

@@ -23,6 +23,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
 
     int readByte() override;
     KeyCode readKey() override;
+    bool takePaste(std::string& text) override;
     bool hasPendingInput() const override;
     bool keyReady() override;
     void attach(int fd) override;
@@ -67,6 +68,8 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     void extended(int scanCode) override;
     void cursorReport(int row, int column) override;
     void addCharacterByte(unsigned char byte);
+    void pasted(unsigned char byte) override;
+    void pasteEnded() override;
 
     void fill();
     void decodeChunk();
@@ -90,6 +93,15 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     void forgetTakenRaw();
 
     std::deque<QueuedKey> keys;
+    // Pasted text, one piece for each pastedTextKey queued, in order; the last one open
+    // while the paste goes on and no line end has come.
+    struct PastePiece {
+        std::string text;
+        bool endsLine = false;
+        bool open = true;
+        std::size_t rawEnd = 0;
+    };
+    std::deque<PastePiece> pastes;
     // The bytes decoded since nothing waited, and how many of them made keys handed out.
     std::string recentRaw;
     std::size_t takenRaw = 0;

@@ -103,6 +103,12 @@ void onWindowChange() {
     } while (resizedAgain && current);
 }
 
+// While a line is read, the terminal marks what is pasted (bracketed paste).
+void markPastes(const SessionState& session, TerminalOutput& output, bool on) {
+    if (!session.raw->active() || !isatty(output.fileDescriptor())) return;
+    output.writeRaw(on ? "\33[?2004h" : "\33[?2004l", 8);
+}
+
 // The terminal's susp key or a SIGTSTP: the terminal as the shell knows it while stopped.
 // A SIGCONT (after our stop, or after a SIGSTOP from outside): raw again, line redrawn.
 void onJobControlSignal(int sig) {
@@ -111,6 +117,7 @@ void onJobControlSignal(int sig) {
     TerminalKeyboard& keys = terminalKeyboard();
     if (sig == SIGTSTP) {
         if (current->suspendHandler) current->suspendHandler();
+        markPastes(*current, output, false);
         output.writeOut();
         current->raw->leaveForNow();
         current->signals->stopAsBefore();
@@ -126,6 +133,7 @@ void onJobControlSignal(int sig) {
     }
     current->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
     output.setScreen(current->size.columns, 0);
+    markPastes(*current, output, true);
     if (current->resumeHandler) current->resumeHandler();
     output.writeOut();
 }
@@ -164,6 +172,7 @@ TerminalSession::TerminalSession() {
     sessions.push_back(std::move(state));
     keys.setResizeHook(onWindowChange);
     keys.setJobControlHook(onJobControlSignal);
+    if (sessions.size() == 1) markPastes(*current, output, true);
     // A paste shares writes: output waits while keys are there and goes out before the
     // keyboard blocks.
     output.setInputPending([&keys] { return keys.hasPendingInput(); });
@@ -186,6 +195,7 @@ TerminalSession::~TerminalSession() {
         keys.setBeforeWait(nullptr);
         output.setInputPending(nullptr);
     }
+    if (!current) markPastes(*state, output, false);
     if (!current) {
         // What was typed ahead of this line is the next reader's, as the terminal in its
         // own modes would have given it.

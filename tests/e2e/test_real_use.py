@@ -134,6 +134,57 @@ class TerminalStrings(SessionTest):
         self.assertEqual(s.results(), [b"abcde"])
 
 
+def pasted(text):
+    return b"\x1b[200~" + text + b"\x1b[201~"
+
+
+class BracketedPaste(SessionTest):
+    def test_a_paste_is_text_however_it_looks(self):
+        # pasted, then what the line shows and returns (after an Enter typed)
+        cases = [(b"see RE\tfor details", "> see RE?for details", b"see RE\tfor details"),
+                 (b"esc at the end\x1b", "> esc at the end?", b"esc at the end\x1b"),
+                 (b"\x1b[D\x01", "> ?[D?", b"\x1b[D\x01")]
+        for paste, shown, line in cases:
+            with self.subTest(paste=paste):
+                s = self.session(calls=["quorline('> ')"])
+                s.wait_for("> ")
+                s.send(pasted(paste))
+                s.wait_row(0, shown, cursor=(len(shown), 0))
+                s.send(b"\r")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.results(), [line])
+
+    def test_pasted_text_bypasses_conversion(self):
+        s = self.session(calls=["quorline('> ')"])
+        s.wait_for("> ")
+        s.japanese_on()
+        s.send(pasted(b"nihongo"))
+        s.wait_row(0, "> nihongo", cursor=(9, 0))
+        s.send(CTRL_O + b"\r")
+        self.assertEqual(s.wait_results(1), [b"nihongo"])
+
+    def test_a_line_end_accepts_and_the_rest_is_still_a_paste(self):
+        s = self.session(calls=["quorline('> ')"] * 3)
+        s.wait_for("> ")
+        s.send(pasted(b"first\rsecond\tx\r\nthird"))
+        s.wait_results(2)
+        s.wait_for("> third")
+        s.send(b"!\r")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"first", b"second\tx", b"third!"])
+
+    def test_paste_marks_are_on_only_while_a_line_is_read(self):
+        for end in (b"\r", b"\x1b"):
+            with self.subTest(end=end):
+                with PtyProgram(calls=["quorline('> ')"],
+                                env={"QUORLINE_ESC_DELAY": "20"}) as p:
+                    on = p.expect(b"\x1b[?2004h")
+                    p.expect(b"> ", on)
+                    p.send(b"x" + end)
+                    self.assertEqual(p.wait_exit(), 0)
+                    self.assertIn(b"\x1b[?2004l", p.output[on:])
+
+
 def stopped(pid):
     with open(f"/proc/{pid}/stat") as f:
         return f.read().rsplit(")", 1)[1].split()[0] == "T"

@@ -98,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         // application keypad gives its characters
         SequenceCase{"\33OM", {13}}, SequenceCase{"\33Oq", {'1'}}));
 
+// Between the paste marks every byte is text, a broken end mark too.
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, SequenceTable,
+    testing::Values(SequenceCase{"\33[200~a\tb\33[201~c", {'a', '\t', 'b', 'c'}},
+                    SequenceCase{"\33[200~\33[A\33x\33[201~", {27, '[', 'A', 27, 'x'}},
+                    SequenceCase{"\33[200~x\33[20y\33[201~", {'x', 27, '[', '2', '0', 'y'}},
+                    SequenceCase{"\33[200~\33\33[201~z", {27, 'z'}}));
+
 // A title, a terminal's answer or any other control string leaves nothing in the line,
 // and the key after it is read as it is.
 INSTANTIATE_TEST_SUITE_P(ControlStrings, SequenceTable,
