@@ -38,7 +38,7 @@ void writeAll(int fd, const std::string& bytes) {
 
 // Decided by what the keyboard reads: standard input, or what a test attached.
 InputMode inputMode() {
-    if (!isatty(terminalKeyboard().fileDescriptor())) return InputMode::data;
+    if (!terminalKeyboard().readsTerminal()) return InputMode::data;
     return plainTerminalNamed(std::getenv("TERM")) ? InputMode::plainTerminal : InputMode::keys;
 }
 

@@ -38,6 +38,7 @@ int escapeDelayFromEnvironment() {
 }
 
 TerminalKeyboard::TerminalKeyboard() : decoder(*this) {
+    terminal = isatty(descriptor) == 1;
     setCodeset(codesetFromEnvironment());
     escapeDelay = escapeDelayFromEnvironment();
 }
@@ -48,6 +49,7 @@ void TerminalKeyboard::setCodeset(const Codeset& codeset) {
 
 void TerminalKeyboard::attach(int fd) {
     descriptor = fd < 0 ? 0 : fd;
+    terminal = isatty(descriptor) == 1;
     chunkStart = chunkEnd = 0;
     decoder.expire();  // an Esc it held is dropped with the other keys
     decoder.restart();

@@ -29,6 +29,8 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     void attach(int fd) override;
 
     int fileDescriptor() const { return descriptor; }
+    // Whether the descriptor is a terminal, as found when it was attached.
+    bool readsTerminal() const { return terminal; }
     void setCodeset(const Codeset& codeset);
     void setEraseByte(int byte) { decoder.setEraseByte(byte); }
     void setEscapeDelay(int milliseconds) { escapeDelay = milliseconds; }
@@ -82,6 +84,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     bool readable() const;
 
     int descriptor = 0;
+    bool terminal = false;
     unsigned char chunk[chunkSize];
     std::size_t chunkStart = 0, chunkEnd = 0;
     struct QueuedKey {
