@@ -19,7 +19,8 @@ constexpr int signalCount = static_cast<int>(std::size(fatalSignals));
 // The host's own flags that shape how its handler runs.
 constexpr int hostFlags = SA_RESTART | SA_NODEFER | SA_RESETHAND;
 
-const char rowEnd[] = "\r\n";
+// The terminal stops marking pastes, and what comes next starts on a fresh row.
+const char rowEnd[] = "\33[?2004l\r\n";
 
 // Everything the handler reads, written only while no handler is installed.
 struct Prepared {

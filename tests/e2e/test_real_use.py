@@ -174,14 +174,18 @@ class BracketedPaste(SessionTest):
         self.assertEqual(s.results(), [b"first", b"second\tx", b"third!"])
 
     def test_paste_marks_are_on_only_while_a_line_is_read(self):
-        for end in (b"\r", b"\x1b"):
+        # how the line ends: keys, or a signal (Regina's HALT, a crash)
+        for end in (b"\r", b"\x1b", signal.SIGTERM, signal.SIGSEGV):
             with self.subTest(end=end):
                 with PtyProgram(calls=["quorline('> ')"],
                                 env={"QUORLINE_ESC_DELAY": "20"}) as p:
                     on = p.expect(b"\x1b[?2004h")
                     p.expect(b"> ", on)
-                    p.send(b"x" + end)
-                    self.assertEqual(p.wait_exit(), 0)
+                    if isinstance(end, bytes):
+                        p.send(b"x" + end)
+                    else:
+                        p.process.send_signal(end)
+                    p.wait_exit()
                     self.assertIn(b"\x1b[?2004l", p.output[on:])
 
 
