@@ -1,4 +1,6 @@
 // Lines that are data: from a pipe or a file, or from a plain terminal's own line editing.
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include "platform/terminal/data_text.h"
 #include "platform/terminal/output_encoder.h"
 #include "platform/terminal/shared_stdin.h"
+#include "platform/terminal/signal_capture.h"
 #include "platform/terminal/terminal_keyboard.h"
 
 namespace platform {
@@ -34,6 +37,32 @@ void writeAll(int fd, const std::string& bytes) {
     }
 }
 
+// On a plain terminal the wait for its line takes the signal keys as a wait for a key does:
+// intr and quit end the call (the host's handler would let the read go on), susp stops.
+void awaitTerminalLine() {
+    if (!terminalKeyboard().readsTerminal() || streamBuffered() > 0) return;
+    SignalCapture signals;
+    for (;;) {
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
+                             {SignalCapture::pipeDescriptor(), POLLIN, 0}};
+        const int count = watched[1].fd >= 0 ? 2 : 1;
+        if (::poll(watched, count, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;  // the read reports it
+        }
+        if (count == 2 && (watched[1].revents & POLLIN)) {
+            const int sig = SignalCapture::takeRecorded();
+            if (sig == SIGTSTP) {
+                signals.stopAsBefore();
+            } else if (sig != 0 && sig != SIGWINCH && sig != SIGCONT) {
+                throw InputInterrupted(sig);
+            }
+            continue;
+        }
+        if (watched[0].revents) return;
+    }
+}
+
 }  // namespace
 
 // Decided by what the keyboard reads: standard input, or what a test attached.
@@ -43,6 +72,7 @@ InputMode inputMode() {
 }
 
 std::string readDataLineAsIs() {
+    awaitTerminalLine();
     std::string line;
     if (!readStreamLine(line)) throw InputEnded();
     return line;

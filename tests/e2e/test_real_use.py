@@ -122,6 +122,13 @@ class PlainTerminal(unittest.TestCase):
                     self.assertNotIn(b"\x1b", p.output)
                     self.assertEqual(p.modes_now(), p.modes_before)
 
+    def test_intr_key_ends_the_call_there_too(self):
+        with PtyProgram(script=READ_ALL, env={"TERM": "dumb"}) as p:
+            p.expect(b"> ")
+            p.send(b"ab\x03")
+            self.assertEqual(p.wait_exit(), 256 - 4, "Regina's HALT")
+            self.assertEqual(p.results(), [])
+
 
 class TerminalStrings(SessionTest):
     def test_control_strings_typed_or_answered_leave_nothing_in_the_line(self):
