@@ -29,3 +29,10 @@ void TtyCannaInput0::suspendScreen() {
 void TtyCannaInput0::resumeScreen() {
     drawLineAgain();
 }
+
+void TtyCannaInput0::keepCursorOnScreen() {
+    platform::ConsoleStream& out = platform::standardOutput();
+    if (!out.cursorOffScreen()) return;
+    out.startWindow();
+    drawLineAgain();
+}

@@ -25,6 +25,10 @@ class TtyCannaInput0 : public CannaInput {
     // which draws prompt, line and status row again where the cursor now is.
     void suspendScreen();
     void resumeScreen();
+    // On a line taller than the screen: when the cursor has left the screen's rows, the
+    // line is drawn again so that they show the rows around it.
+    void keepCursorOnScreen();
+    void showLineEnd() override { keepCursorOnScreen(); }
 
     // The prompt written before the line, for drawing it again.
     void setPrompt(const char* text);

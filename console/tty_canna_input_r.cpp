@@ -27,7 +27,9 @@ void TtyCannaInputR::onEnd() {
     platform::standardOutput().putLineFeed();
 }
 
+// The screen shows where the cursor is while the next key is awaited.
 KeyCode TtyCannaInputR::rawGetkey() {
+    keepCursorOnScreen();
     return readKey();
 }
 

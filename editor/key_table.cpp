@@ -82,6 +82,8 @@ bool LineInput::keyWaiting() {
     return false;
 }
 
+void LineInput::showLineEnd() {}
+
 void LineInput::bindKey(int code, KeyBinding binding) {
     // A code outside the table has nothing to rebind: it always inserts itself.
     if (!inKeyTable(code)) return;

@@ -44,6 +44,9 @@ class LineInput : public Histories {
     // then holds typed characters back and inserts the whole run as one edit. Without it
     // (here) every key is handled on its own.
     virtual bool keyWaiting();
+    // The cursor has gone to the end of a line that is ending, whose buffer still holds it:
+    // a display that shows only part of a long line shows that end (here nothing).
+    virtual void showLineEnd();
 
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;

@@ -100,6 +100,7 @@ char* LineInput::finishAccepted(bool& ended) {
 // the program writes next come below the line's last row, not over its wrapped part.
 void LineInput::leaveAtLineEnd() {
     moveCursorTo(len);
+    showLineEnd();
 }
 
 // Cancels the line; onEnd runs unless the line had already ended.

@@ -38,6 +38,12 @@ class ConsoleStream {
     // new one. False, and nothing written, when the terminal did not say where its cursor
     // went.
     virtual bool moveToLineStart() { return false; }
+    // A line taller than the screen shows the rows around the cursor: true when the cursor
+    // has left the screen's rows (output outside them is not sent). The line is then drawn
+    // again whole from its start after startWindow(), which erases the screen; only the
+    // rows around the cursor are shown.
+    virtual bool cursorOffScreen() { return false; }
+    virtual void startWindow() {}
     // Everything written so far reaches the terminal before the program next waits for a
     // key, and at the end of the session at the latest. While input is already waiting
     // (a paste), the write may be put off so that many keys share one write.

@@ -25,7 +25,67 @@ void ScreenWriter::startAt(int column) {
     extent = cellOf(position);
     blankStart = -1;
     shiftedLeft = 0;
+    windowed = false;
+    away = false;
     sink.restart(position);
+}
+
+void ScreenWriter::setScreenRows(int rows, int startRow) {
+    screenRows = std::max(rows, 0);
+    topRow = -std::clamp(startRow, 0, std::max(screenRows - 1, 0));
+    windowed = false;
+    away = false;
+}
+
+void ScreenWriter::startWindow() {
+    endText();
+    if (position.row < topRow)
+        topRow = position.row;
+    else if (position.row >= topRow + screenRows)
+        topRow = position.row - screenRows + 1;
+    sink.raw("\33[H\33[J", Position{topRow, 0, false});
+    position = Position{0, startColumn, false};
+    saved = position;
+    gaps.clear();
+    pendingLead = -1;
+    extent = cellOf(position);
+    blankStart = -1;
+    shiftedLeft = 0;
+    away = true;  // the cursor is at the top left corner, not at the line's start
+}
+
+// Whether a glyph at this place is sent. Until the line's first row has scrolled away a
+// glyph below the screen scrolls it, as the terminal does; after that, rows outside the
+// screen are left alone.
+bool ScreenWriter::reach(const Position& at) {
+    if (screenRows <= 0 || at.absolute) return true;
+    if (!windowed) {
+        if (at.row >= topRow + screenRows) {
+            topRow = at.row - screenRows + 1;
+            windowed = topRow > 0;
+        }
+        return true;
+    }
+    if (!onScreen(at.row)) {
+        away = true;
+        return false;
+    }
+    if (away) {
+        const Position after = position;  // the glyph's, which advance() took already
+        moveBack(at);
+        position = after;
+    }
+    return true;
+}
+
+// Back onto the screen from output that was not sent: the terminal's cursor is elsewhere.
+void ScreenWriter::moveBack(const Position& target) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "\33[%d;%dH", target.row - topRow + 1,
+                  std::min(target.column, columns - 1) + 1);
+    away = false;
+    position = target;
+    sink.move(buffer, position);
 }
 
 ScreenWriter::LineStart ScreenWriter::lineStart(bool rewrapped) const {
@@ -92,7 +152,7 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
     // narrow glyph written in its place fits into the blank it left instead.
     if (width == 1 && position.column == 0 && !position.absolute && gapAt(position.row - 1))
         moveTo(Position{position.row - 1, columns - 1, false});
-    if (width == 2 && position.column == columns - 1 && !position.absolute) {
+    if (width == 2 && position.column == columns - 1 && !position.absolute && reach(position)) {
         // The terminal leaves the column it skips as it was: blanked first, nothing of an
         // earlier picture stays in it.
         const Position after{position.row, columns, false};
@@ -103,6 +163,7 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
     }
     const Position at = advance(width);
     if (!at.absolute) noteCells(at, bytes);
+    if (!reach(at)) return;
     if (callers)
         sink.raw(bytes, position);
     else
@@ -204,6 +265,14 @@ void ScreenWriter::backspaces(int count) {
 }
 
 void ScreenWriter::moveTo(const Position& target) {
+    if (windowed && !target.absolute && !position.absolute) {
+        if (!onScreen(target.row)) {
+            position = target;
+            away = true;
+            return;
+        }
+        if (away) return moveBack(target);
+    }
     std::string& out = moveBytes;
     out.clear();
     int back = position.column - target.column;
@@ -237,6 +306,7 @@ void ScreenWriter::clearScreen() {
     position = Position{0, 0, true};
     sink.raw("\33[H\33[2J", position);
     startAt(0);
+    setScreenRows(screenRows, 0);
 }
 
 void ScreenWriter::control(unsigned char byte) {
@@ -247,7 +317,9 @@ void ScreenWriter::control(unsigned char byte) {
                 ++p.row;
                 p.column = 0;
             } else {
+                const int next = p.row - topRow + 1;
                 startAt(0);
+                if (screenRows > 0) setScreenRows(screenRows, next);
             }
             break;
         case '\r':

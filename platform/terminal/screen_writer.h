@@ -24,6 +24,10 @@ class ScreenWriter {
         saved = other.saved;
         gaps = other.gaps;
         extent = other.extent;
+        screenRows = other.screenRows;
+        topRow = other.topRow;
+        windowed = other.windowed;
+        away = other.away;
     }
     void setColumns(int count) { columns = count < 2 ? 2 : count; }
     // The terminal is now this wide and says its cursor is in this 0-based column. When
@@ -46,6 +50,26 @@ class ScreenWriter {
     void restartLine(std::string_view moveAndErase, int column);
     // The 0-based column the next output starts at; forgets earlier rows.
     void startAt(int column);
+    // The screen has this many rows and the line starts on this 0-based one; 0 rows: not
+    // known, nothing is kept off the screen.
+    void setScreenRows(int rows, int startRow);
+
+    // A line taller than the screen: once its first row has scrolled away, glyphs and
+    // moves outside the screen's rows are not sent (the terminal would clamp the moves and
+    // scroll on the glyphs), and the cursor comes back into them with an absolute move.
+    // True while the cursor stands outside them, where the line is to be drawn again.
+    bool cursorOffScreen() const { return windowed && !onScreen(position.row); }
+    // Whether output of this many more columns may make the line taller than the screen
+    // (a line that fits is never kept off it).
+    bool mayLeaveScreen(std::size_t pending) const {
+        if (screenRows <= 0 || position.absolute) return false;
+        const long reach = cellOf(position) + 2 * static_cast<long>(pending);  // 2: gaps
+        return windowed || reach >= static_cast<long>(screenRows) * columns;
+    }
+    // Erases the screen and follows the output as the line drawn again from its start, the
+    // screen now showing the rows around the cursor: those from its row down, or up to it
+    // when it was below the screen.
+    void startWindow();
 
     void text(unsigned char byte);  // one Shift_JIS byte of the line
     void endText();                 // a lead byte left without its trail: a placeholder
@@ -77,6 +101,9 @@ class ScreenWriter {
     bool gapAt(int row) const { return gaps.count(row) != 0; }
     int cellOf(const Position& p) const { return p.row * columns + p.column; }
     void noteCells(const Position& at, std::string_view bytes);
+    bool onScreen(int lineRow) const { return lineRow >= topRow && lineRow < topRow + screenRows; }
+    bool reach(const Position& at);
+    void moveBack(const Position& target);
 
     const OutputEncoder& encoder;
     ScreenSink& sink;
@@ -95,6 +122,13 @@ class ScreenWriter {
     int extent = 0;
     int blankStart = -1;
     int shiftedLeft = 0;
+    // The screen's rows (0: not known), the line's row on its top row, whether the line's
+    // first row has scrolled away, and whether the terminal's cursor was left behind by
+    // output not sent.
+    int screenRows = 0;
+    int topRow = 0;
+    bool windowed = false;
+    bool away = false;
 };
 
 }  // namespace platform

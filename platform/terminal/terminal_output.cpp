@@ -92,6 +92,7 @@ void TerminalOutput::setScreen(int columns, int startColumn) {
     if (!reducingChosen) useReducing(isatty(descriptor) == 1);
     setColumns(columns);
     writer->startAt(startColumn);
+    writer->setScreenRows(0, 0);  // until setRows says where the line starts
 }
 
 void TerminalOutput::setColumns(int columns) {
@@ -100,8 +101,29 @@ void TerminalOutput::setColumns(int columns) {
     diffSink.setColumns(writer->columnCount());
 }
 
-void TerminalOutput::resize(int columns, int reportedColumn, int reportedRow) {
+void TerminalOutput::setRows(int rows, int startRow) {
     writeOut();
+    screenRows = std::max(rows, 0);
+    writer->setScreenRows(screenRows, startRow);
+}
+
+// Only a line that may reach past the screen's bottom is followed before the write-out
+// (the kept operations stay as they are for every other line).
+bool TerminalOutput::cursorOffScreen() {
+    if (!writer->mayLeaveScreen(bytes.size())) return false;
+    translate();
+    return writer->cursorOffScreen();
+}
+
+void TerminalOutput::startWindow() {
+    translate();
+    writer->startWindow();
+}
+
+void TerminalOutput::resize(int columns, int reportedColumn, int reportedRow, int rows) {
+    writeOut();
+    screenRows = std::max(rows, 0);
+    writer->setScreenRows(0, 0);  // until the line is drawn again where the terminal says
     // tmux reports one column past the last while it waits to wrap, xterm the last one.
     if (reportedColumn >= columns) reportedColumn = columns - 1;
     const bool rewrapped = reportedColumn >= 0 && writer->rewrap(columns, reportedColumn);
@@ -120,12 +142,14 @@ bool TerminalOutput::moveToLineStart() {
     writeOut();
     char sequence[48];
     int column = resizedStart.column;
+    int row = 0;  // 0-based, where the line starts
     if (resizedStart.rowsAbove < 0) {
         // The line goes on below the cursor's row, which may be the bottom one.
         std::snprintf(sequence, sizeof sequence, "\33[%dH\r\n\33[J", resizedCursorRow);
         column = 0;
+        row = resizedCursorRow;
     } else {
-        int row = resizedCursorRow - resizedStart.rowsAbove;
+        row = resizedCursorRow - resizedStart.rowsAbove;
         // The start went above the top row (into the terminal's history): everything shown
         // above the cursor is the line's.
         if (row < 1) {
@@ -133,9 +157,11 @@ bool TerminalOutput::moveToLineStart() {
             column = 0;
         }
         std::snprintf(sequence, sizeof sequence, "\33[%d;%dH\33[J", row, column + 1);
+        --row;
     }
     resizedCursorRow = 0;
     writer->restartLine(sequence, column);
+    if (screenRows > 0) writer->setScreenRows(screenRows, row);
     return true;
 }
 
@@ -302,6 +328,7 @@ void TerminalOutput::translate() {
                 break;
         }
     }
+    if (!operations.empty()) translatedUnsent = true;
     operations.clear();
     bytes.clear();
     buffered = 0;
@@ -310,6 +337,7 @@ void TerminalOutput::translate() {
 
 std::string TerminalOutput::translatePending() {
     translate();
+    translatedUnsent = false;
     writer->endText();
     writer->endRun();
     if (reducing) diffSink.sync();

@@ -40,7 +40,9 @@ class TerminalOutput : public ConsoleStream {
     // Asked at each flush: while it says input is waiting (a paste), the flush is put off
     // until writeOutDeferred. Without it every flush writes out.
     void setInputPending(std::function<bool()> query) { inputPending = std::move(query); }
-    bool empty() const { return operations.empty() && !overwriting && collect().empty(); }
+    bool empty() const {
+        return operations.empty() && !overwriting && !translatedUnsent && collect().empty();
+    }
 
     void setDescriptor(int fd) { descriptor = fd < 0 ? 1 : fd; }
     int fileDescriptor() const { return descriptor; }
@@ -48,11 +50,17 @@ class TerminalOutput : public ConsoleStream {
     // The screen width and the 0-based column the next output starts at.
     void setScreen(int columns, int startColumn);
     void setColumns(int columns);
+    // The screen's rows and the 0-based one the line starts on (rows 0: not known; a line
+    // taller than the screen is then not followed off it).
+    void setRows(int rows, int startRow);
+    bool cursorOffScreen() override;
+    void startWindow() override;
     // After a resize: the new width and the 0-based column the terminal reports its
     // cursor in (-1 when it did not say); see ScreenWriter::rewrap.
     // The 1-based row it reports (0 when it did not say) tells where the line now starts,
     // for moveToLineStart.
-    void resize(int columns, int reportedColumn, int reportedRow = 0);
+    // rows: the screen's rows now (0 when not known).
+    void resize(int columns, int reportedColumn, int reportedRow = 0, int rows = 0);
     bool moveToLineStart() override;
     // Bytes as they are, straight to the terminal (a query such as ESC [ 6 n).
     void writeRaw(const char* bytes, std::size_t length);
@@ -97,6 +105,9 @@ class TerminalOutput : public ConsoleStream {
     bool midCharacter = false;  // the last text byte was a lead byte
     bool reducing = false;
     bool reducingChosen = false;
+    // Operations went through the writer since the last write-out: what they changed may
+    // wait in the picture, with nothing in the bytes collected yet.
+    bool translatedUnsent = false;
     int descriptor = 1;
     std::unique_ptr<OutputEncoder> encoder;
     std::unique_ptr<ScreenWriter> writer;
@@ -107,6 +118,7 @@ class TerminalOutput : public ConsoleStream {
     // Where the line starts since the last resize: the cursor's reported row (0 unknown)
     // and the line's start from there.
     int resizedCursorRow = 0;
+    int screenRows = 0;
     ScreenWriter::LineStart resizedStart{0, 0};
 };
 

@@ -96,7 +96,7 @@ void onWindowChange() {
         // written for the old one.
         const TerminalKeyboard::CursorPlace place =
             askCursorPlace(keys, output, current->raw->active());
-        output.resize(current->size.columns, place.column - 1, place.row);
+        output.resize(current->size.columns, place.column - 1, place.row, current->size.rows);
         if (current->resizeHandler)
             current->resizeHandler(current->size.columns, current->size.rows, place.row);
         output.writeOut();
@@ -128,11 +128,16 @@ void onJobControlSignal(int sig) {
     }
     current->raw->enterAgain();
     // The line is drawn again on a fresh row, below whatever the shell wrote meanwhile.
-    if (askCursorPlace(keys, output, current->raw->active()).column != 1) {
+    const TerminalKeyboard::CursorPlace place =
+        askCursorPlace(keys, output, current->raw->active());
+    int row = place.row;
+    if (place.column != 1) {
         output.writeRaw("\r\n", 2);
+        if (row > 0) ++row;
     }
     current->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
     output.setScreen(current->size.columns, 0);
+    output.setRows(row > 0 ? current->size.rows : 0, row - 1);
     markPastes(*current, output, true);
     if (current->resumeHandler) current->resumeHandler();
     output.writeOut();
@@ -162,11 +167,16 @@ TerminalSession::TerminalSession() {
     int erase = state->raw->eraseCharacter();
     keys.setEraseByte(erase >= 0 ? erase : 0x7F);
     keys.setCrLfFolding(!isatty(keys.fileDescriptor()));
-    int column = askCursorPlace(keys, output, state->raw->active()).column;
+    const TerminalKeyboard::CursorPlace place = askCursorPlace(keys, output, state->raw->active());
+    int column = place.column, row = place.row;
     state->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
-    if (column >= state->size.columns) column = startOnFreshRow(output);
+    if (column >= state->size.columns) {
+        column = startOnFreshRow(output);
+        if (row > 0) ++row;  // the bottom row scrolls instead: the row is clamped
+    }
     state->startColumn = column > 0 ? column - 1 : 0;
     output.setScreen(state->size.columns, state->startColumn);
+    output.setRows(row > 0 ? state->size.rows : 0, row - 1);
 
     current = state.get();
     sessions.push_back(std::move(state));

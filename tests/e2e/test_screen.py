@@ -168,3 +168,56 @@ class NarrowTerminals(SessionTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def tall_line(count):
+    """Characters that tell each row of an 80-column screen from the others."""
+    return "".join(chr(ord("a") + (i // 80) % 26) if i % 10 == 0 else str(i % 10)
+                   for i in range(count))
+
+
+class TallLines(SessionTest):
+    """A line longer than the screen: the rows around the cursor show it."""
+
+    def assert_window(self, s, text, cursor):
+        """The screen shows rows of prompt and line laid out at 80 columns, with the
+        cursor's row where the terminal's cursor is."""
+        rows = [text[i:i + 80] for i in range(0, len(text), 80)]
+        x, y = s.cursor()
+        self.assertEqual(x, cursor % 80)
+        top = cursor // 80 - y
+        for n in range(25):
+            expected = rows[top + n] if 0 <= top + n < len(rows) else ""
+            self.assertEqual(s.row(n), expected, f"row {n} (line row {top + n})")
+
+    def test_home_end_and_typing_on_a_line_taller_than_the_screen(self):
+        line = tall_line(3000)
+        s = self.session(script=then_say(["quorline('> ')"], "EXIT"))
+        s.wait_for(">")
+        s.send(line)
+        s.wait_row(24, ("> " + line)[37 * 80:])
+        s.send_keys("Home")
+        s.wait_until(lambda s: s.cursor() == (2, 0), what="the cursor at the start")
+        self.assert_window(s, "> " + line, 2)
+        s.send(b"X")
+        s.wait_until(lambda s: s.cursor() == (3, 0), what="the cursor behind X")
+        line = "X" + line
+        self.assert_window(s, "> " + line, 3)
+        s.send_keys("End")
+        s.wait_until(lambda s: s.cursor()[1] == 24, what="the cursor on the bottom row")
+        self.assert_window(s, "> " + line, len(line) + 2)
+        for _ in range(30):
+            s.send_keys("Left")
+        s.send(b"Y")
+        at = len(line) - 30
+        line = line[:at] + "Y" + line[at:]
+        s.wait_until(lambda s: any("Y" in row for row in s.screen()), what="Y on the screen")
+        self.assert_window(s, "> " + line, at + 3)
+        s.send_keys("Home")
+        s.wait_until(lambda s: s.cursor() == (2, 0), what="the cursor at the start again")
+        time.sleep(0.1)  # Home's bytes are in
+        s.send(b"\r")  # what follows starts below the line's last row
+        screen = s.wait_for("EXIT")
+        self.assertEqual(screen[screen.index("EXIT") - 1],
+                         ("> " + line)[len(line) + 2 - (len(line) + 2) % 80:])
+        self.assertEqual(s.wait_results(1), [line.encode()])

@@ -123,6 +123,139 @@ TEST_P(LineOnScreen, ResizeDrawsTheLineAgainAtTheNewWidth) {
     }
 }
 
+// A line taller than the screen, edited through the console's way of keeping the cursor
+// on the screen: before each key, when the cursor has left the screen's rows, the line is
+// drawn again whole from its start. The rows must then show the line around the cursor.
+constexpr int tallRows = 25;
+
+// Where the prompt and the line go at 80 columns: each row's text (UTF-8) and the
+// cell of the byte at pos.
+struct TallLayout {
+    std::vector<std::string> rows{""};
+    int cursorRow = 0, cursorColumn = 0;
+};
+
+TallLayout layOut(const std::string& prompt, const std::string& line, int pos) {
+    TallLayout out;
+    int column = 0;
+    auto place = [&](const std::string& glyph, int cells) {
+        if (column + cells > width) {
+            out.rows.emplace_back();
+            column = 0;
+        }
+        out.rows.back() += glyph;
+        column += cells;
+    };
+    for (char c : prompt) place(std::string(1, c), 1);
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        const bool wide = i + 1 < line.size() && static_cast<unsigned char>(line[i]) == 0x82;
+        if (static_cast<int>(i) == pos) {
+            const int cells = wide ? 2 : 1;
+            if (column + cells > width && i < line.size()) {
+                out.cursorRow = static_cast<int>(out.rows.size());  // on the next row
+                out.cursorColumn = 0;
+            } else {
+                out.cursorRow = static_cast<int>(out.rows.size()) - 1;
+                out.cursorColumn = std::min(column, width - 1);
+            }
+        }
+        if (i == line.size()) break;
+        if (wide) {
+            place("\xE3\x81\x82", 2);  // あ
+            ++i;
+        } else {
+            place(std::string(1, line[i]), 1);
+        }
+    }
+    return out;
+}
+
+struct TallCase {
+    const char* name;
+    std::string initial;  // Shift_JIS
+    std::vector<KeyCode> keys;
+};
+
+std::string tallText(int count, int wideEvery) {
+    std::string text;
+    for (int i = 0; static_cast<int>(text.size()) < count; ++i) {
+        if (wideEvery > 0 && i % wideEvery == wideEvery - 1)
+            text += "\x82\xA0";
+        else
+            text += i % 10 == 0 ? static_cast<char>('a' + (i / 80) % 26)
+                                : static_cast<char>('0' + i % 10);
+    }
+    return text;
+}
+
+TEST_P(LineOnScreen, LineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
+    const std::vector<KeyCode> left30(30, key::left);
+    std::vector<KeyCode> walk = {key::home, 'X', key::end, 'Y'};
+    walk.insert(walk.end(), left30.begin(), left30.end());
+    walk.insert(walk.end(), {'Z', key::home, key::ctrlK, 'W'});
+    const TallCase cases[] = {
+        {"narrow characters", tallText(3000, 0), walk},
+        {"wide characters skipping row ends", tallText(3000, 7), walk},
+        {"typed at the end past the bottom", tallText(1950, 0), std::vector<KeyCode>(200, 'q')},
+        {"moved up a row at a time", tallText(3000, 0), std::vector<KeyCode>(1200, key::left)},
+    };
+    const std::string prompt = "> ";
+    for (const TallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TerminalOutput output;
+        output.setReducing(GetParam());
+        output.setCodeset(platform::codesetNamed("UTF-8"), 1);
+        output.setScreen(width, 0);
+        output.setRows(tallRows, 0);
+        output.setLineBuffered(std::size_t{1} << 24);  // all of it to the emulator
+        output.writeText(prompt.c_str());
+        PtyEmulator terminal(tallRows, width);
+
+        RecordingEditor editor;
+        editor.setScript(c.keys);
+        std::size_t played = 0;
+        auto play = [&] {
+            const std::vector<OutputEvent>& events = editor.output.events();
+            for (; played < events.size(); ++played) {
+                const OutputEvent& event = events[played];
+                if (event.kind == OutputEvent::Kind::text) output.putText(event.value);
+                if (event.kind == OutputEvent::Kind::backspace) output.putBackspaces(event.value);
+            }
+        };
+        editor.beforeKey = [&](RecordingEditor& e, std::size_t index) {
+            play();
+            const LineState line = e.state();
+            if (output.cursorOffScreen()) {  // as the console does before a key
+                output.startWindow();
+                output.writeText(prompt.c_str());
+                for (char ch : line.line) output.putText(static_cast<unsigned char>(ch));
+                output.putBackspaces(line.len - line.pos);
+            }
+            terminal.write(output.translatePending());
+            const TallLayout expected = layOut(prompt, line.line, line.pos);
+            const VTermPos cursor = terminal.cursor();
+            const int top = expected.cursorRow - cursor.row;
+            bool same = cursor.col == expected.cursorColumn;
+            for (int row = 0; row < tallRows && same; ++row) {
+                const int at = top + row;
+                std::string want =
+                    at >= 0 && at < static_cast<int>(expected.rows.size()) ? expected.rows[at] : "";
+                std::string shown = terminal.rowText(row);
+                shown.erase(shown.find_last_not_of(' ') + 1);
+                want.erase(want.find_last_not_of(' ') + 1);
+                same = shown == want;
+                if (!same)
+                    ADD_FAILURE() << "before key " << index << ", row " << row << ": [" << shown
+                                  << "] not [" << want << "]";
+            }
+            if (cursor.col != expected.cursorColumn)
+                ADD_FAILURE() << "before key " << index << ": cursor column " << cursor.col
+                              << " not " << expected.cursorColumn;
+        };
+        editor.run(c.initial.c_str());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, LineOnScreen, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Reduced" : "Plain";
