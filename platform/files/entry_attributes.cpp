@@ -1,25 +1,20 @@
 #include "platform/files/entry_attributes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <limits>
 
 namespace platform {
 
-bool entryAttributes(int directoryFd, const char* diskName, ULONG& attributes,
-                     struct stat& status) {
+bool entryAttributes(int directoryFd, const char* diskName, WriteAccess& access, ULONG& attributes,
+                     struct statx& status) {
+    constexpr unsigned wanted = STATX_BASIC_STATS | STATX_MNT_ID;
     // A dangling symbolic link is still an entry: describe the link itself.
-    if (fstatat(directoryFd, diskName, &status, 0) != 0 &&
-        fstatat(directoryFd, diskName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (statx(directoryFd, diskName, 0, wanted, &status) != 0 &&
+        statx(directoryFd, diskName, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
         return false;
-    attributes = S_ISDIR(status.st_mode) ? FILE_DIRECTORY : FILE_ARCHIVED;
-    if (faccessat(directoryFd, diskName, W_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EROFS || errno == EPERM))
-        attributes |= FILE_READONLY;
+    attributes = S_ISDIR(status.stx_mode) ? FILE_DIRECTORY : FILE_ARCHIVED;
+    if (access.readOnly(diskName, status)) attributes |= FILE_READONLY;
     if (diskName[0] == '.') attributes |= FILE_HIDDEN;
     return true;
 }
@@ -49,14 +44,14 @@ void setStamp(FDATE& date, FTIME& time, std::time_t when) {
 
 }  // namespace
 
-void fillFindBuffer(FILEFINDBUF4& buffer, const struct stat& status, ULONG attributes,
+void fillFindBuffer(FILEFINDBUF4& buffer, const struct statx& status, ULONG attributes,
                     const std::string& name) {
     std::memset(&buffer, 0, sizeof buffer);
-    setStamp(buffer.fdateCreation, buffer.ftimeCreation, status.st_ctime);
-    setStamp(buffer.fdateLastAccess, buffer.ftimeLastAccess, status.st_atime);
-    setStamp(buffer.fdateLastWrite, buffer.ftimeLastWrite, status.st_mtime);
-    buffer.cbFile = clampedSize(status.st_size);
-    buffer.cbFileAlloc = clampedSize(static_cast<long long>(status.st_blocks) * 512);
+    setStamp(buffer.fdateCreation, buffer.ftimeCreation, status.stx_ctime.tv_sec);
+    setStamp(buffer.fdateLastAccess, buffer.ftimeLastAccess, status.stx_atime.tv_sec);
+    setStamp(buffer.fdateLastWrite, buffer.ftimeLastWrite, status.stx_mtime.tv_sec);
+    buffer.cbFile = clampedSize(static_cast<long long>(status.stx_size));
+    buffer.cbFileAlloc = clampedSize(static_cast<long long>(status.stx_blocks) * 512);
     buffer.attrFile = attributes;
     buffer.cbList = 4;  // the size of an empty extended-attribute list
     buffer.cchName = static_cast<UCHAR>(name.size());

@@ -115,6 +115,7 @@ const char* DirectoryStream::nextName() {
 OpenSearch::OpenSearch(int directoryFd, std::string pattern, ULONG attributes,
                        const ProcessCodePage& codePage)
     : directory(directoryFd),
+      writeAccess(directoryFd),
       pattern(std::move(pattern)),
       attributes(attributes),
       charset(charsetOf(codePage.current())),
@@ -151,8 +152,9 @@ APIRET OpenSearch::next(FILEFINDBUF4& buffer) {
         if (!os2NameMatches(pattern.data(), pattern.size(), name.data(), name.size(), charset))
             continue;
         ULONG entryBits = 0;
-        struct stat status;
-        if (!entryAttributes(directory.descriptor(), diskName, entryBits, status)) continue;
+        struct statx status;
+        if (!entryAttributes(directory.descriptor(), diskName, writeAccess, entryBits, status))
+            continue;
         if (!attributesSelected(entryBits, attributes)) continue;
         fillFindBuffer(buffer, status, entryBits, name);
         return NO_ERROR;

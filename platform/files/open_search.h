@@ -7,6 +7,7 @@
 #include "platform/files/os2_find.h"
 #include "platform/files/os2_pattern.h"
 #include "platform/files/process_code_page.h"
+#include "platform/files/write_access.h"
 
 namespace platform {
 
@@ -49,6 +50,7 @@ class OpenSearch {
     bool rejectedAtOnce(const char* diskName) const;
 
     DirectoryStream directory;
+    WriteAccess writeAccess;
     std::string pattern;
     ULONG attributes;
     NameCharset charset;
