@@ -64,7 +64,10 @@ CommandResult TtyCannaInput0::incrementalSearch(bool backward) {
                   std::string(shownStatus, statusWidth > 0 ? statusWidth : 0)};
     search.place = beginSearchBrowsing();
     for (;;) {
-        showStatusText(searchLabel + search.text);
+        // Keys typed ahead are taken first and the status row drawn once they are in:
+        // its sequences would make the line's changes meanwhile go out whole, key by key,
+        // where they now reach the terminal as one difference.
+        if (!rawKeyWaiting()) showStatusText(searchLabel + search.text);
         // Straight from the keyboard: the conversion would show its mode over the search.
         const KeyCode key = rawGetkey();
         if (!takeSearchKey(search, key)) return leaveSearch(search, key);
