@@ -13,6 +13,7 @@ constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
 constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr std::uint32_t ERROR_NO_MORE_FILES = 18;
 constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
+constexpr std::uint32_t ERROR_INTERRUPT = 95;
 constexpr std::uint32_t ERROR_BUFFER_OVERFLOW = 111;
 constexpr std::uint32_t ERROR_INVALID_LEVEL = 124;
 constexpr std::uint32_t ERROR_MOD_NOT_FOUND = 126;

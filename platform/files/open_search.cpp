@@ -10,6 +10,7 @@
 
 #include "common/char_class.h"
 #include "platform/files/entry_attributes.h"
+#include "platform/terminal/signal_capture.h"
 
 namespace platform {
 
@@ -147,6 +148,9 @@ bool OpenSearch::rejectedAtOnce(const char* diskName) const {
 APIRET OpenSearch::next(FILEFINDBUF4& buffer) {
     std::string name;
     while (const char* diskName = directory.nextName()) {
+        // The interrupt key ends a scan of a huge directory as it ends any wait; the line
+        // it was for ends at the next key.
+        if (SignalCapture::interruptRecorded()) return ERROR_INTERRUPT;
         if (rejectedAtOnce(diskName)) continue;
         if (!nameInCodePage(diskName, name) || name.size() > 255) continue;
         if (!os2NameMatches(pattern.data(), pattern.size(), name.data(), name.size(), charset))

@@ -40,7 +40,8 @@ class OpenSearch {
     static APIRET open(const char* fileSpec, ULONG attributes, const ProcessCodePage& codePage,
                        std::unique_ptr<OpenSearch>& search);
 
-    // 0 and the next entry that matches, or ERROR_NO_MORE_FILES.
+    // 0 and the next entry that matches, or ERROR_NO_MORE_FILES; ERROR_INTERRUPT when a
+    // signal that ends the line waits.
     APIRET next(FILEFINDBUF4& buffer);
 
   private:

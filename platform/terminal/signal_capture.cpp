@@ -15,6 +15,11 @@ int pipeEnds[2] = {-1, -1};
 // A resize already waits in the pipe: a storm of them is taken as one.
 volatile sig_atomic_t resizeRecorded = 0;
 volatile sig_atomic_t recordedCount = 0;
+volatile sig_atomic_t interruptCount = 0;
+
+bool endsLine(int sig) {
+    return sig == SIGTERM || sig == SIGINT || sig == SIGHUP || sig == SIGQUIT;
+}
 
 void record(int sig) {
     if (sig == SIGWINCH) {
@@ -23,6 +28,7 @@ void record(int sig) {
     }
     int savedErrno = errno;
     if (sig != SIGWINCH) recordedCount = recordedCount + 1;
+    if (endsLine(sig)) interruptCount = interruptCount + 1;
     unsigned char number = static_cast<unsigned char>(sig);
     [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], &number, 1);
     errno = savedErrno;
@@ -78,11 +84,16 @@ int SignalCapture::takeRecorded() {
     if (n != 1) return 0;
     if (number == SIGWINCH) resizeRecorded = 0;  // a later one is recorded again
     if (number != SIGWINCH && recordedCount > 0) recordedCount = recordedCount - 1;
+    if (endsLine(number) && interruptCount > 0) interruptCount = interruptCount - 1;
     return number;
 }
 
 bool SignalCapture::anyRecorded() {
     return recordedCount > 0;
+}
+
+bool SignalCapture::interruptRecorded() {
+    return interruptCount > 0;
 }
 
 void SignalCapture::stopAsBefore() {

@@ -26,6 +26,9 @@ class SignalCapture {
     static int takeRecorded();
     // Whether a signal other than WINCH waits in the pipe; costs no system call.
     static bool anyRecorded();
+    // Whether one of the signals that end a line (TERM, INT, HUP, QUIT) waits there: a long
+    // directory scan stops for it.
+    static bool interruptRecorded();
 
     // Stops the process as SIGTSTP would have without us (the previous disposition,
     // usually the default one); returns once it is continued.

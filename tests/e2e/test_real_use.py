@@ -222,6 +222,21 @@ class SignalKeys(SessionTest):
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), [b"abc"])
 
+    def test_intr_key_ends_tabs_in_a_huge_directory(self):
+        # Each Tab scans 200,000 matching names (about a second); 40 are queued.
+        directory = tempfile.mkdtemp(prefix="quorline-huge-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        for i in range(200000):
+            os.close(os.open(os.path.join(directory, f"file{i:06d}"), os.O_CREAT | os.O_WRONLY))
+        script = f"call directory '{directory}'\n" + READ_ALL
+        s = self.session(script=script, jobs=True, env={"QUORLINE_KEYS": "basic"})
+        s.wait_for("> ")
+        s.send(b"f" + b"\t" * 40)
+        time.sleep(0.5)
+        s.send(b"\x03")
+        self.assertEqual(s.wait_exit(timeout=10), 256 - 4, "ended long before the Tabs")
+        self.assertEqual(s.results(), [])
+
     def test_stop_and_continue_restore_the_terminal_and_draw_the_same_line(self):
         for how in ("susp key", "SIGSTOP"):
             with self.subTest(how=how):
