@@ -39,26 +39,51 @@ cd tests/e2e
 QUORLINE_E2E_VALGRIND=1 QUORLINE_E2E_VALGRIND_LOGS="$logs" LD_LIBRARY_PATH="$library_dir" \
     QUORLINE_PASSWD_HOME="$passwd_home" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest "${modules[@]}" || tests_status=1
 
+# A command a program runs (address system, e.g. `'stty intr undef'`) is started by a
+# fork of regina that execs the shell. Valgrind does not follow the exec, so that fork's
+# log holds its header and nothing else, and there is no report to check: the program
+# run is not regina with our library. Only such a log is let through: nothing past the
+# header, and its parent is itself a regina under memcheck whose log is here (and is
+# checked as every other). Any other log without a report is still a failure.
+exec_fork() {
+    local log=$1 parent
+    ! grep -v -e '^==[0-9]*== \(Memcheck, \|Copyright \|Using Valgrind\|Command: \|Parent PID: \)' \
+        -e '^==[0-9]*== $' "$log" | grep -q . || return 1
+    parent=$(sed -n 's/^==[0-9]*== Parent PID: \([0-9]*\)$/\1/p' "$log")
+    [ -n "$parent" ] && [ -e "$logs/memcheck.$parent.log" ]
+}
+
 # A program ended by its terminal going away writes its report after the test moved on.
-complete() { ! grep -L "ERROR SUMMARY" "$logs"/memcheck.*.log 2>/dev/null | grep -q .; }
+complete() {
+    local log
+    for log in $(grep -L "ERROR SUMMARY" "$logs"/memcheck.*.log 2>/dev/null); do
+        exec_fork "$log" || return 1
+    done
+}
 for _ in $(seq 1 120); do complete && break; sleep 0.5; done
 
 reports=0
 bad=0
+execs=0
 for log in "$logs"/memcheck.*.log; do
     [ -e "$log" ] || continue
+    if exec_fork "$log"; then
+        execs=$((execs + 1))
+        continue
+    fi
     reports=$((reports + 1))
     if ! grep -q "ERROR SUMMARY: 0 errors" "$log"; then
         bad=$((bad + 1))
         echo "memcheck found errors (or no report): $log"
         grep -A30 "^==[0-9]*== \(Invalid\|Conditional\|Syscall\|Use of\|Mismatched\|.* lost in\)" \
-            "$log" | head -60
+            "$log" | head -60 || true  # a log with no report has nothing to show
     fi
 done
 suppressed=$(grep -ho "suppressed: [0-9]* from" "$logs"/memcheck.*.log 2>/dev/null |
     awk '{ n += $2 } END { print n + 0 }')
 echo "memcheck: $reports processes, $bad with errors or leaks;" \
-    "$suppressed errors suppressed (Canna client library, dynamic loader); logs in $logs"
+    "$suppressed errors suppressed (Canna client library, dynamic loader);" \
+    "$execs forks that ran a command; logs in $logs"
 # Under valgrind the program is many times slower, and a test that types ahead of the
 # next call can see the terminal echo its keys: such failures are told apart here.
 [ "$tests_status" -eq 0 ] || echo "some tests failed under valgrind (see above)"
