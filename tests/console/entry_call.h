@@ -3,12 +3,14 @@
 // The REXX entry function called in-process as Regina calls it, with the real terminal
 // layer reading keys from a pseudo-terminal and writing to a pipe.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <rexxsaa.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -55,10 +57,13 @@ class EntryCall : public ::testing::Test {
     // The terminal hangs up once the keyboard has read what was typed: a hang-up drops
     // input not yet read.
     void endInput() {
-        // The terminal passes typed bytes on in its own time: they are waited for first.
-        int waiting = 0;
-        for (int i = 0; i < 1000 && ioctl(keys[0], FIONREAD, &waiting) == 0 && waiting == 0; ++i)
-            usleep(1000);
+        // The terminal passes typed bytes on in its own time, which on a loaded machine may
+        // be well over a second: they are waited for first (poll leaves them unread).
+        pollfd typed{keys[0], POLLIN, 0};
+        int ready;
+        do ready = poll(&typed, 1, 60000);
+        while (ready < 0 && errno == EINTR);
+        if (ready != 1) ADD_FAILURE() << "the typed bytes never reached the keyboard's side";
         closer = std::thread([this] {
             int waiting = 1;
             while (ioctl(keys[0], FIONREAD, &waiting) == 0 && waiting > 0) usleep(1000);
