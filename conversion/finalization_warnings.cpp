@@ -6,8 +6,8 @@
 #include "common/char_class.h"
 #include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
-#include "platform/terminal/char_width.h"
 #include "platform/encoding/codeset.h"
+#include "platform/terminal/char_width.h"
 #include "platform/terminal/output_encoder.h"
 
 namespace {
