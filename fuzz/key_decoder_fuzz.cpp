@@ -139,6 +139,11 @@ void playSequence(platform::KeyDecoder& decoder, KeyBytes& sink, FuzzedDataProvi
     const std::string s = sequence(in, &ss3);
     const int texts = sink.texts, extendeds = sink.extendeds, reports = sink.reports;
     for (char c : s) decoder.feed(static_cast<unsigned char>(c));
+    // CSI 200 ~ is the start mark of a bracketed paste: an empty paste, closed at once,
+    // must leave nothing behind either.
+    if (decoder.pasting()) {
+        for (const char c : std::string("\33[201~")) decoder.feed(static_cast<unsigned char>(c));
+    }
     const int newTexts = sink.texts - texts;
     const int keys = newTexts + sink.extendeds - extendeds + sink.reports - reports;
     FUZZ_CHECK(keys <= 1, "%d keys from one sequence", keys);
