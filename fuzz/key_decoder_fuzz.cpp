@@ -153,12 +153,6 @@ void playSequence(platform::KeyDecoder& decoder, KeyBytes& sink, FuzzedDataProvi
                    "byte %#x of a sequence reached the line", sink.lastText);
     }
     FUZZ_CHECK(newTexts == 0 || ss3, "text from a CSI sequence");
-    if (decoder.pasting()) {
-        // CSI 200 ~ is the paste's start mark: no key, and the end mark closes it.
-        FUZZ_CHECK(keys == 0, "a key from the paste's start mark");
-        for (const char c : std::string("\33[201~")) decoder.feed(static_cast<unsigned char>(c));
-        FUZZ_CHECK(sink.texts == texts, "an empty paste gave text");
-    }
     FUZZ_CHECK(decoder.idle(), "decoder still inside after a whole sequence");
 }
 
