@@ -68,7 +68,11 @@ void TtyCannaInput0::listMatches(std::vector<std::string>& names) {
     const int cursor = pos;
     echoForward(len - pos);
     out.putLineFeed();
-    if (names.size() <= listWithoutAsking || confirmListing(names.size())) {
+    const bool listing = names.size() <= listWithoutAsking || confirmListing(names.size());
+    // The rows, the line under them and the status row go out in one write, not one at
+    // each row's line feed.
+    const platform::WritesHeld together(out);
+    if (listing) {
         platform::sortAsListed(names);
         for (const std::string& row : listingRows(names, columns)) {
             for (char c : row) out.putText(c & 0xFF);

@@ -51,6 +51,24 @@ class ConsoleStream {
     // Writes out whenever this many bytes are buffered (5120 from the conversion
     // start-up); also makes a line feed flush.
     virtual void setLineBuffered(std::size_t size) = 0;
+    // Output that belongs together, such as a listing of many rows, goes out in one write:
+    // from hold to release nothing is written, neither at a flush nor at a full buffer,
+    // and release writes what was held back (a flush asked for meanwhile) or leaves it to
+    // the next flush. Holds nest.
+    virtual void holdWrites() {}
+    virtual void releaseWrites() {}
+};
+
+// Holds the stream's writes for a scope.
+class WritesHeld {
+  public:
+    explicit WritesHeld(ConsoleStream& stream) : held(stream) { held.holdWrites(); }
+    ~WritesHeld() { held.releaseWrites(); }
+    WritesHeld(const WritesHeld&) = delete;
+    WritesHeld& operator=(const WritesHeld&) = delete;
+
+  private:
+    ConsoleStream& held;
 };
 
 ConsoleStream& standardOutput();

@@ -274,10 +274,19 @@ void TerminalOutput::clearScreen() {
 }
 
 void TerminalOutput::flush() {
-    if (inputPending && inputPending())
+    if (holds > 0)
+        heldBack = true;
+    else if (inputPending && inputPending())
         deferred = true;  // a paste: the screen is brought up to date before the next wait
     else
         writeOut();
+}
+
+void TerminalOutput::releaseWrites() {
+    if (holds == 0 || --holds > 0) return;
+    if (!heldBack) return;
+    heldBack = false;
+    flush();
 }
 
 void TerminalOutput::setLineBuffered(std::size_t size) {
@@ -291,6 +300,12 @@ void TerminalOutput::setLineBuffered(std::size_t size) {
 // then, however much the editor wrote.
 void TerminalOutput::writeOutWhenFull() {
     if (midCharacter) return;
+    if (holds > 0) {
+        // Folded all the same, so that what is kept stays bounded; written at the release.
+        if (reducing && buffered >= foldLimit) translate();
+        if ((reducing ? collect().size() : buffered) >= limit) heldBack = true;
+        return;
+    }
     if (!reducing) {
         if (buffered >= limit) writeOut();
         return;

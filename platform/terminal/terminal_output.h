@@ -32,6 +32,8 @@ class TerminalOutput : public ConsoleStream {
     void clearScreen() override;
     void flush() override;
     void setLineBuffered(std::size_t size) override;
+    void holdWrites() override { ++holds; }
+    void releaseWrites() override;
 
     // Writes everything buffered now.
     void writeOut();
@@ -102,6 +104,8 @@ class TerminalOutput : public ConsoleStream {
     std::size_t limit = 4096;
     bool lineBuffered = false;
     bool deferred = false;
+    int holds = 0;              // holdWrites not yet released
+    bool heldBack = false;      // a write was due while held
     bool midCharacter = false;  // the last text byte was a lead byte
     bool reducing = false;
     bool reducingChosen = false;
