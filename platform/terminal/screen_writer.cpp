@@ -16,15 +16,8 @@ constexpr int backspaceLimit = 4;  // longer runs cost more than one cursor sequ
 }  // namespace
 
 void ScreenWriter::startAt(int column) {
-    position = Position{};
-    position.column = std::clamp(column, 0, columns - 1);
-    startColumn = position.column;
-    saved = position;
-    gaps.clear();
-    pendingLead = -1;
-    extent = cellOf(position);
-    blankStart = -1;
-    shiftedLeft = 0;
+    startColumn = std::clamp(column, 0, columns - 1);
+    forgetLayoutFrom(Position{0, startColumn, false});
     windowed = false;
     away = false;
     sink.restart(position);
@@ -44,14 +37,20 @@ void ScreenWriter::startWindow() {
     else if (position.row >= topRow + screenRows)
         topRow = position.row - screenRows + 1;
     sink.raw("\33[H\33[J", Position{topRow, 0, false});
-    position = Position{0, startColumn, false};
+    forgetLayoutFrom(Position{0, startColumn, false});
+    away = true;  // the cursor is at the top left corner, not at the line's start
+}
+
+// The layout starts again at this place: no gap, half character, blank run or shift of
+// the old one carries over.
+void ScreenWriter::forgetLayoutFrom(const Position& at) {
+    position = at;
     saved = position;
     gaps.clear();
     pendingLead = -1;
     extent = cellOf(position);
     blankStart = -1;
     shiftedLeft = 0;
-    away = true;  // the cursor is at the top left corner, not at the line's start
 }
 
 // Whether a glyph at this place is sent. Until the line's first row has scrolled away a

@@ -90,6 +90,7 @@ class ScreenWriter {
   private:
     using Position = ScreenPosition;
 
+    void forgetLayoutFrom(const Position& at);
     void glyph(const unsigned char* sjis, int length, bool callers);
     void put(std::string_view bytes, int width, bool callers);
     void placeholder();
