@@ -192,6 +192,20 @@ def read_results(path):
     return results, failures
 
 
+def entry_directory(test, entries):
+    """A fresh directory of entries (bytes names; a trailing / makes a directory), removed
+    when the test ends."""
+    path = tempfile.mkdtemp(prefix="quorline-entries-").encode()
+    test.addCleanup(shutil.rmtree, path, True)
+    for entry in entries:
+        full = os.path.join(path, entry.rstrip(b"/"))
+        if entry.endswith(b"/"):
+            os.mkdir(full)
+        else:
+            open(full, "wb").close()
+    return path
+
+
 def write_program(directory, calls, script):
     if script is None:
         script = DEFAULT_LOOP if calls is None else program_for_calls(calls)

@@ -1,11 +1,9 @@
 """Tab completion of file names in regina on a real terminal."""
 
 import os
-import shutil
-import tempfile
 import unittest
 
-from quorline_e2e import SessionTest
+from quorline_e2e import SessionTest, entry_directory
 
 # Reads one line in the directory named by COMPLETION_DIR, starting from the initial text
 # given in hex by COMPLETION_INITIAL; a row of text stands above the prompt.
@@ -18,24 +16,12 @@ PROMPT_ROW = 1
 
 
 class Completion(SessionTest):
-    def directory_with(self, entries):
-        """A fresh directory holding entries (bytes names; a trailing / makes a directory)."""
-        path = tempfile.mkdtemp(prefix="quorline-completion-").encode()
-        self.addCleanup(shutil.rmtree, path, True)
-        for entry in entries:
-            full = os.path.join(path, entry.rstrip(b"/"))
-            if entry.endswith(b"/"):
-                os.mkdir(full)
-            else:
-                open(full, "wb").close()
-        return path
-
     def complete(self, entries, typed, line, shown=None, lang="ja_JP.UTF-8", home=None,
                  initial=b"", check=None):
         """Types into a line in a directory of entries, presses Tab, and checks the line
         returned; shown is the row expected after the prompt (None: not checked) and the
         cursor must stand at its end; check(session) runs before Enter."""
-        directory = self.directory_with(entries)
+        directory = entry_directory(self, entries)
         env = {"COMPLETION_DIR": directory.decode(), "COMPLETION_INITIAL": initial.hex()}
         if home is not None:
             env["HOME"] = os.path.join(directory, home).decode()

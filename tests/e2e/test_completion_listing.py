@@ -1,32 +1,17 @@
 """The list of matches on a second Tab, the question before a long list, and the bell."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 from pty_driver import PtyProgram
-from quorline_e2e import SessionTest
+from quorline_e2e import SessionTest, entry_directory
 
 SCRIPT = """call directory value('COMPLETION_DIR', , 'ENVIRONMENT')
 say 'text above the line'
 call record quorline('> ')
 """
 PROMPT_ROW = 1
-
-
-def make_directory(test, entries):
-    """A fresh directory of entries (bytes names, a trailing / for a directory)."""
-    path = tempfile.mkdtemp(prefix="quorline-listing-").encode()
-    test.addCleanup(shutil.rmtree, path, True)
-    for entry in entries:
-        full = os.path.join(path, entry.rstrip(b"/"))
-        if entry.endswith(b"/"):
-            os.mkdir(full)
-        else:
-            open(full, "wb").close()
-    return path
 
 
 def ls_order(directory, lang):
@@ -40,7 +25,7 @@ class Listing(SessionTest):
     lang = "ja_JP.UTF-8"
 
     def start(self, entries, env=None):
-        directory = make_directory(self, entries)
+        directory = entry_directory(self, entries)
         s = self.session(script=SCRIPT, lang=self.lang,
                          env={"COMPLETION_DIR": directory.decode(), **(env or {})})
         s.wait_until(lambda s: s.cursor() == (2, PROMPT_ROW), what="the prompt")
@@ -106,7 +91,7 @@ class Listing(SessionTest):
 class Bell(unittest.TestCase):
     def typed(self, keys, env=None):
         """The bytes written while keys are typed in a directory of abc1, abc2 and d/."""
-        directory = make_directory(self, [b"abc1", b"abc2", b"d/"])
+        directory = entry_directory(self, [b"abc1", b"abc2", b"d/"])
         script = f"call directory {directory.decode()!r}\ncall record quorline('> ')\n"
         with PtyProgram(script=script, env=env) as p:
             start = p.expect(b"> ")
