@@ -7,10 +7,10 @@ Japanese input on and types a few hundred random keys (letters most often, then 
 Enter, Backspace, control keys, arrows, function keys, digits, punctuation), some in
 bursts that arrive together, then hangs up. A run is reported when a sanitizer wrote a
 report, when regina died of a signal or ended with the sanitizers' exit status, or when
-it did not end. Everything comes from one seed: the same seed types the same keys.
+it did not end. Every key comes from one series number: the same series types the same keys.
 
-    scripts/fuzz_live.sh [-t minutes] [-s seed] [-j runs at once]   builds, then runs this
-    fuzz/live_keys.py --library-dir build-sanitize/entry --minutes 30 --seed 1
+    scripts/fuzz_live.sh [-t minutes] [-s series] [-j runs at once]   builds, then runs this
+    fuzz/live_keys.py --library-dir build-sanitize/entry --minutes 30 --series 1
     fuzz/live_keys.py --library-dir build-sanitize/entry --replay 1:17   one run again
 
 With --memcheck (scripts/fuzz_live.sh -m) regina runs under valgrind's memcheck instead,
@@ -104,11 +104,11 @@ def random_keys(rng):
     return keys
 
 
-def run_once(run_seed, server_env, work):
+def run_once(run_name, server_env, work):
     """Types one run's keys; returns None, or why the run is reported."""
-    rng = random.Random(run_seed)
+    rng = random.Random(run_name)
     keys = random_keys(rng)
-    logs = os.path.join(work, "logs", run_seed.replace(":", "-"))
+    logs = os.path.join(work, "logs", run_name.replace(":", "-"))
     os.makedirs(logs, exist_ok=True)
     env = dict(server_env)
     if not quorline_e2e.VALGRIND:
@@ -167,11 +167,11 @@ def run_once(run_seed, server_env, work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--library-dir", required=True, help="where libquorline.so is")
-    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--series", type=int, default=1, help="which random keys")
     parser.add_argument("--minutes", type=float, default=5.0, help="time limit")
     parser.add_argument("--jobs", type=int, default=2, help="runs at once")
     parser.add_argument("--work", default="build-fuzzers/live", help="where reports go")
-    parser.add_argument("--replay", help="SEED:RUN: that one run again")
+    parser.add_argument("--replay", help="SERIES:RUN: that one run again")
     parser.add_argument("--memcheck", action="store_true",
                         help="regina under valgrind's memcheck, with a build without sanitizers")
     args = parser.parse_args()
@@ -199,20 +199,20 @@ def main():
             active = {}
             while active or time.monotonic() < deadline:
                 while len(active) < args.jobs and time.monotonic() < deadline:
-                    run_seed = f"{args.seed}:{next_run}"
+                    run_name = f"{args.series}:{next_run}"
                     next_run += 1
-                    active[pool.submit(run_once, run_seed, server.env, work)] = run_seed
+                    active[pool.submit(run_once, run_name, server.env, work)] = run_name
                 done, _ = concurrent.futures.wait(
                     active, return_when=concurrent.futures.FIRST_COMPLETED)
                 for future in done:
-                    run_seed = active.pop(future)
+                    run_name = active.pop(future)
                     runs += 1
                     finding = future.result()
                     if finding:
-                        findings.append((run_seed, finding))
-                        print(f"run {run_seed}: {finding}", flush=True)
+                        findings.append((run_name, finding))
+                        print(f"run {run_name}: {finding}", flush=True)
     minutes = (time.monotonic() - started) / 60
-    print(f"seed {args.seed}: {runs} runs in {minutes:.1f} minutes, {len(findings)} reported"
+    print(f"series {args.series}: {runs} runs in {minutes:.1f} minutes, {len(findings)} reported"
           + (f" (in {work}/logs)" if findings else ""))
     sys.exit(1 if findings else 0)
 

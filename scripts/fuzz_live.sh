@@ -4,15 +4,15 @@
 # conversion server of its own, for a time limit (fuzz/live_keys.py). A sanitizer report,
 # a crash or a hang fails the run; its keys and logs are kept under the work directory.
 #
-#   scripts/fuzz_live.sh [-t minutes] [-s seed] [-j runs at once] [-w workdir] [-b builddir]
-#   scripts/fuzz_live.sh -r SEED:RUN      that one run again
+#   scripts/fuzz_live.sh [-t minutes] [-s series] [-j runs at once] [-w workdir] [-b builddir]
+#   scripts/fuzz_live.sh -r SERIES:RUN      that one run again
 #   scripts/fuzz_live.sh -m ...           under valgrind's memcheck, with a plain build:
 #                                         it also sees the conversion library's own faults
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 minutes=5
-seed=1
+series=1
 jobs=2
 work=build-fuzzers/live
 build=
@@ -21,7 +21,7 @@ memcheck=()
 while getopts "t:s:j:w:b:r:m" option; do
     case $option in
         t) minutes=$OPTARG ;;
-        s) seed=$OPTARG ;;
+        s) series=$OPTARG ;;
         j) jobs=$OPTARG ;;
         w) work=$OPTARG ;;
         b) build=$OPTARG ;;
@@ -40,4 +40,4 @@ else
 fi
 cmake --build "$build" -j "$(nproc)" --target quorline >/dev/null
 exec /usr/bin/python3 fuzz/live_keys.py --library-dir "$build/entry" --minutes "$minutes" \
-    --seed "$seed" --jobs "$jobs" --work "$work" "${replay[@]}" "${memcheck[@]}"
+    --series "$series" --jobs "$jobs" --work "$work" "${replay[@]}" "${memcheck[@]}"

@@ -254,7 +254,7 @@ class RandomSession {
     bool failed = false;
 };
 
-// Seeds, each played on the default table and with the editing keys beyond it bound.
+// Key series, each played on the default table and with the editing keys beyond it bound.
 class RandomKeys : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
 
 TEST_P(RandomKeys, EveryKeyKeepsTheBufferAndTheScreenInStep) {
