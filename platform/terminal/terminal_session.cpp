@@ -132,7 +132,7 @@ void onJobControlSignal(int sig) {
         askCursorPlace(keys, output, current->raw->active());
     int row = place.row;
     if (place.column != 1) {
-        output.writeRaw("\r\n", 2);
+        startOnFreshRow(output);
         if (row > 0) ++row;
     }
     current->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
