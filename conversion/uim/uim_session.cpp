@@ -322,9 +322,7 @@ void UimSession::onListShiftPage(void* cookie, int forward) {
     const int count = static_cast<int>(session.candidates.size());
     if (count == 0) return;
     const int step = session.guide.pageCount > 0 ? session.guide.pageCount : 1;
-    int index = session.listSelected + (forward ? step : -step);
-    if (index < 0) index = 0;
-    if (index >= count) index = count - 1;
+    const int index = std::clamp(session.listSelected + (forward ? step : -step), 0, count - 1);
     session.listSelected = index;
     session.api.setCandidateIndex(session.context, index);
 }
