@@ -51,7 +51,7 @@ void Histories::restoreHistory(char* text, int32_t length) {
 
 void Histories::setHistoryRules(const HistoryRules& newRules) {
     rules = newRules;
-    while (rules.limit > 0 && count > rules.limit) dropOldest();
+    dropBeyondLimit();
 }
 
 void Histories::attachHistoryStore(std::unique_ptr<HistoryStore> newStore) {
@@ -77,13 +77,17 @@ bool Histories::storeEntry(char* text, int32_t length) {
     }
     top = node;
     ++count;
-    while (rules.limit > 0 && count > rules.limit) dropOldest();
+    dropBeyondLimit();
     return true;
 }
 
 bool Histories::repeatsNewest(const char* text, int32_t length) const {
     return rules.ignoreDuplicates && top != nullptr && top->length == length &&
            std::memcmp(top->text, text, static_cast<std::size_t>(length)) == 0;
+}
+
+void Histories::dropBeyondLimit() {
+    while (rules.limit > 0 && count > rules.limit) dropOldest();
 }
 
 // Only ever called with two or more entries, so the newest stays.

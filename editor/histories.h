@@ -61,6 +61,7 @@ class Histories {
   private:
     bool storeEntry(char* text, int32_t length);  // false: it took an equal entry's place
     bool repeatsNewest(const char* text, int32_t length) const;
+    void dropBeyondLimit();  // the oldest go while the rules' limit is passed
     void dropOldest();
 
     HistoryNode* oldest;  // the end of the chain through prev; null while top is
