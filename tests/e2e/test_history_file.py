@@ -9,6 +9,9 @@ from quorline_e2e import SessionTest, rexx_string
 
 # What the harness itself leaves in a program's folder (which is also its HOME).
 HARNESS_FILES = {"program.rexx", "run.sh", "results", "stty.before", "stty.after", "rc"}
+# What a conversion engine keeps in HOME itself: with no Canna server to reach, the default
+# engine is Anthy, which stores its learning there.
+ENGINE_FILES = {".anthy", ".uim.d"}
 
 
 class HistoryFile(SessionTest):
@@ -107,7 +110,7 @@ class HistoryFile(SessionTest):
         self.accept(s, 0, b"a line")
         self.accept(s, 1, b"")
         self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(set(os.listdir(s.dir)) - HARNESS_FILES, set())
+        self.assertEqual(set(os.listdir(s.dir)) - HARNESS_FILES - ENGINE_FILES, set())
 
 
 if __name__ == "__main__":
