@@ -193,6 +193,7 @@ class LineInput : public Histories {
     void settleEdit(KeyBinding command, bool noted);
     char* finishAccepted(bool& ended);
     void leaveAtLineEnd();
+    void leaveAtLineEndAnyway() noexcept;
     void abandonLine(bool ended);
     void releaseBuffers();
 

@@ -19,8 +19,11 @@ char* LineInput::readLine(const char* initial) {
         leaveAtLineEnd();
         if (result == commandAccept) return finishAccepted(ended);
     } catch (...) {
-        // Whatever left the loop (no memory, the end of the input), the line is cancelled
-        // as Esc would cancel it, so the next call starts from a consistent object.
+        // Whatever left the loop (a signal, the end of the input, no memory), the line is
+        // cancelled as Esc would cancel it, so the next call starts from a consistent
+        // object, and left from its end as Enter leaves it, so that what the program or
+        // the shell writes next starts below the line instead of over it.
+        if (!ended) leaveAtLineEndAnyway();
         abandonLine(ended);
         throw;
     }
@@ -101,6 +104,15 @@ char* LineInput::finishAccepted(bool& ended) {
 void LineInput::leaveAtLineEnd() {
     moveCursorTo(len);
     showLineEnd();
+}
+
+// After the line ended from outside: a failure on the way does not replace the one that
+// ended it, which the caller is to see.
+void LineInput::leaveAtLineEndAnyway() noexcept {
+    try {
+        leaveAtLineEnd();
+    } catch (...) {
+    }
 }
 
 // Cancels the line; onEnd runs unless the line had already ended.

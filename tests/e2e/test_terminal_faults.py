@@ -77,6 +77,82 @@ class Signals(SessionTest):
                 self.assertEqual(s.failures(), ["HALT"])
 
 
+# Says so on a row of its own when the input ends; a signal halts it with Regina's message.
+SAY_AT_THE_END = """signal on syntax name failed
+do forever
+    call record quorline('> ')
+end
+failed:
+    say 'input ended'
+    exit 3
+"""
+
+# Regina's trace line of the clause it halted in, the first row of its message.
+REGINA_HALT = r" +\d+ \+\+\+ "
+LEFT = b"\33[D"
+
+
+class OwnKeyboard:
+    """A pseudo-terminal of the test's own as the program's standard input, while the screen
+    is the tmux pane: closing it ends the input and leaves the screen to look at."""
+
+    def __init__(self):
+        self.master, slave = os.openpty()
+        self.path = os.ttyname(slave)
+        os.close(slave)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def close(self):
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
+
+class LineEndedFromOutside(SessionTest):
+    """However the line ends, it stays whole and what comes next starts below its last
+    row, wherever the cursor stood in it."""
+
+    # how the line ends; what starts the row below the line (a pattern)
+    CASES = [("intr key", REGINA_HALT), ("quit key", r"/\S+/run\.sh: "),
+             (signal.SIGTERM, REGINA_HALT), (signal.SIGHUP, REGINA_HALT),
+             ("end of input", "input ended$")]
+
+    def test_next_output_starts_below_a_line_over_two_rows(self):
+        line = "".join(chr(ord("a") + i % 26) for i in range(100))
+        rows = [("> " + line)[:80], ("> " + line)[80:]]
+        for end, next_row in self.CASES:
+            with self.subTest(end=getattr(end, "name", end)):
+                keyboard, script = None, SAY_AT_THE_END
+                if end == "end of input":
+                    keyboard = OwnKeyboard()
+                    self.addCleanup(keyboard.close)
+                    # The pane, left in its own modes, would echo the answer to the
+                    # cursor position question.
+                    script = "'stty -echo </dev/tty'\n" + script
+                s = self.session(script=script, jobs=True,
+                                 stdin=keyboard.path if keyboard else None)
+                send = keyboard.send if keyboard else s.send
+                s.wait_for("> ")
+                send(line.encode())
+                s.wait_until(lambda s: s.cursor() == (len(rows[1]), 1), what="the line")
+                send(LEFT * 30)  # into the line's first row
+                s.wait_until(lambda s: s.cursor() == (72, 0), what="the cursor moved")
+                if end == "intr key":
+                    s.send(b"\x03")
+                elif end == "quit key":
+                    s.send(b"\x1c")
+                elif keyboard:
+                    keyboard.close()
+                else:
+                    s.signal(end)
+                s.wait_exit()
+                screen = s.screen()
+                self.assertEqual(screen[:2], rows, "the line whole")
+                self.assertRegex(screen[2], "^" + next_row, "the row below the line")
+
+
 def cores_land_in_the_working_directory():
     with open("/proc/sys/kernel/core_pattern") as f:
         return f.read().startswith("core")

@@ -136,6 +136,37 @@ TEST(ReadLine, ExceptionFromGetkeyCancelsTheLineAndPassesOn) {
     EXPECT_EQ(editor.historyCount(), 0);
 }
 
+// A line that ends from outside (a signal, the end of the input) is left from its end as
+// Enter leaves it: what is written next comes below the line, not over its rest.
+TEST(ReadLine, ExceptionFromGetkeyLeavesTheLineFromItsEnd) {
+    struct Case {
+        const char* initial;
+        std::vector<KeyCode> keys;
+        std::string ending;  // what the ending writes
+    };
+    const Case cases[] = {
+        {"abcdef", {key::home, key::right, key::right}, "cdef"},
+        {"a\x82\xA0"
+         "b",
+         {key::home},
+         "a\x82\xA0"
+         "b"},
+        {"abc", {}, ""},  // at the end already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        RecordingEditor editor(c.keys);
+        EXPECT_EQ(editor.run(c.initial), nullptr);
+        ASSERT_TRUE(editor.exhausted());
+        EXPECT_EQ(editor.endingOutput.bytes(), c.ending);
+        EXPECT_EQ(editor.ends, 1);
+        VirtualScreen screen;
+        screen.feed(editor.output);
+        screen.feed(editor.endingOutput);
+        EXPECT_TRUE(showsLine(screen, "", c.initial, static_cast<int>(std::strlen(c.initial))));
+    }
+}
+
 TEST(ReadLine, ExceptionWhileBrowsingEndsBrowsing) {
     RecordingEditor editor({'o', 'l', 'd', key::enter});
     editor.run(nullptr);

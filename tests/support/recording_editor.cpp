@@ -30,10 +30,10 @@ void RecordingEditor::setScript(std::vector<KeyCode> keys) {
 
 char* RecordingEditor::run(const char* initial) {
     scriptRanOut = false;
+    endingOutput.clear();
     try {
         return readLine(initial);
     } catch (const ScriptExhausted&) {
-        scriptRanOut = true;
         return nullptr;
     }
 }
@@ -42,6 +42,7 @@ KeyCode RecordingEditor::getkey() {
     if (beforeKey) beforeKey(*this, keysRead);
     if (next >= script.size()) {
         stateAtEnd = state();
+        scriptRanOut = true;
         throw ScriptExhausted();
     }
     ++keysRead;

@@ -46,7 +46,8 @@ class RecordingEditor : public LineInput {
     void setPaste(std::optional<std::string> text) { paste = std::move(text); }
 
     // Runs readLine on the script. When the script runs out, the state at that moment is
-    // kept in stateAtEnd and the line is cancelled; exhausted() then tells so.
+    // kept in stateAtEnd and the line is cancelled; exhausted() then tells so (until the
+    // next run).
     char* run(const char* initial);
     bool exhausted() const { return scriptRanOut; }
     std::size_t keysLeft() const { return script.size() - next; }
@@ -56,7 +57,10 @@ class RecordingEditor : public LineInput {
     // counted from the first key of the line.
     std::function<void(RecordingEditor&, std::size_t)> beforeKey;
 
+    // What the keys wrote; once the script has run out, what the line's ending writes (the
+    // line left from its end, as after any ending from outside) goes to endingOutput.
     OutputRecorder output;
+    OutputRecorder endingOutput;
     int starts = 0;
     int ends = 0;
     std::size_t outputAtStart = 0;  // output events written before onStart
@@ -79,8 +83,8 @@ class RecordingEditor : public LineInput {
     const KeyTable* privateTable() const { return ownTable; }
 
     KeyCode getkey() override;
-    void putchr(int c) override { output.putchr(c); }
-    void backspace(int n) override { output.backspace(n); }
+    void putchr(int c) override { written().putchr(c); }
+    void backspace(int n) override { written().backspace(n); }
     void onStart() override;
     void onEnd() override { ++ends; }
     const char* pasteText() override { return paste ? paste->c_str() : kills.yank(pos); }
@@ -92,6 +96,8 @@ class RecordingEditor : public LineInput {
     std::optional<std::string> paste;
     KillRing kills;
     bool scriptRanOut = false;
+
+    OutputRecorder& written() { return scriptRanOut ? endingOutput : output; }
 };
 
 // The keys of a text, one KeyCode per byte.
