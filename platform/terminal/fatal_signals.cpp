@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <iterator>
 
 #include "platform/terminal/raw_mode.h"
@@ -19,8 +20,25 @@ constexpr int signalCount = static_cast<int>(std::size(fatalSignals));
 // The host's own flags that shape how its handler runs.
 constexpr int hostFlags = SA_RESTART | SA_NODEFER | SA_RESETHAND;
 
-// The terminal stops marking pastes, and what comes next starts on a fresh row.
-const char rowEnd[] = "\33[?2004l\r\n";
+// The terminal stops marking pastes, the cursor goes down to the line's last row and what
+// comes next starts on a fresh row below it, as after Enter: the handler sends these bytes
+// up to one line feed more than the rows the line goes on below the cursor.
+constexpr char pastesOff[] = "\33[?2004l\r";
+constexpr std::size_t pastesOffLength = sizeof pastesOff - 1;
+constexpr int rowsFollowed = 256;
+struct RowEnd {
+    char bytes[pastesOffLength + rowsFollowed + 1];
+};
+constexpr RowEnd makeRowEnd() {
+    RowEnd end{};
+    for (std::size_t i = 0; i < pastesOffLength; ++i) end.bytes[i] = pastesOff[i];
+    for (std::size_t i = pastesOffLength; i < sizeof end.bytes; ++i) end.bytes[i] = '\n';
+    return end;
+}
+constexpr RowEnd rowEnd = makeRowEnd();
+
+// Written by each write-out of the line, read by the handler.
+volatile sig_atomic_t rowsBelow = 0;
 
 // Everything the handler reads, written only while no handler is installed.
 struct Prepared {
@@ -62,7 +80,11 @@ void callHost(struct sigaction& host, int sig, siginfo_t* info, void* context) {
 
 void endByDefault(int sig) {
     if (prepared.output >= 0) {
-        [[maybe_unused]] ssize_t written = write(prepared.output, rowEnd, sizeof rowEnd - 1);
+        const int below = rowsBelow;
+        const std::size_t length =
+            pastesOffLength + 1 +
+            static_cast<std::size_t>(below < rowsFollowed ? below : rowsFollowed);
+        [[maybe_unused]] ssize_t written = write(prepared.output, rowEnd.bytes, length);
     }
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
@@ -105,6 +127,10 @@ struct sigaction wrapping(const struct sigaction& previous) {
 }
 
 }  // namespace
+
+void noteRowsBelowCursor(int rows) {
+    rowsBelow = rows > 0 ? rows : 0;
+}
 
 FatalSignals::FatalSignals(int terminal, const termios& cooked, int output) {
     if (prepared.armed) return;

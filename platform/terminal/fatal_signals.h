@@ -8,14 +8,15 @@ namespace platform {
 // terminal's modes back first: the crashes (SEGV, BUS, ABRT, FPE, ILL) and ALRM, USR1,
 // USR2 and PIPE, whose default action ends it. The signal then takes its course as it
 // would have without this: a handler the host installed is called (and the line's modes
-// come back if it returns); otherwise the row is ended and the default action runs, with
-// its exit status and its core. Ignored signals stay ignored. The handler uses only what
-// is prepared here and only async-signal-safe calls. Destruction puts the previous
-// dispositions back. While one lives, another does nothing.
+// come back if it returns); otherwise the cursor goes to a fresh row below the line, as
+// after Enter, and the default action runs, with its exit status and its core. Ignored
+// signals stay ignored. The handler uses only what is prepared here and only
+// async-signal-safe calls. Destruction puts the previous dispositions back. While one
+// lives, another does nothing.
 class FatalSignals {
   public:
     // terminal: the descriptor in the line's modes, cooked: the modes to put back on it;
-    // output: where the row is ended (a terminal), or -1.
+    // output: where the line is left (a terminal), or -1.
     FatalSignals(int terminal, const termios& cooked, int output);
     ~FatalSignals();
     FatalSignals(const FatalSignals&) = delete;
@@ -24,5 +25,9 @@ class FatalSignals {
   private:
     bool armed = false;
 };
+
+// How many rows the line goes on below the cursor's row, as the terminal now shows it; the
+// output tells it at each write-out, for the handler to move below the line's last row.
+void noteRowsBelowCursor(int rows);
 
 }  // namespace platform

@@ -200,6 +200,13 @@ void ScreenWriter::endRun() {
     shiftedLeft = 0;
 }
 
+int ScreenWriter::rowsBelowCursor() const {
+    if (position.absolute || position.row < 0 || extent <= 0) return 0;
+    int below = (extent - 1) / columns - position.row;
+    if (screenRows > 0) below = std::min(below, topRow + screenRows - 1 - position.row);
+    return std::max(below, 0);
+}
+
 void ScreenWriter::placeholder() {
     const char mark = OutputEncoder::placeholder;
     put(std::string_view(&mark, 1), 1, false);

@@ -82,6 +82,10 @@ class ScreenWriter {
     // The text written since the last backspaces ends here (see screen_writer.cpp).
     void endRun();
 
+    // Rows from the cursor's down to the last one the line's cells reach, no further than
+    // the screen's bottom; 0 while the cursor is placed by screen rows.
+    int rowsBelowCursor() const;
+
     int row() const { return position.row; }
     int column() const { return position.column; }  // == columns: wrap pending
 

@@ -10,6 +10,7 @@
 
 #include "common/char_class.h"
 #include "platform/terminal/char_width.h"
+#include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/screen_sink.h"
 
 namespace platform {
@@ -368,6 +369,11 @@ void TerminalOutput::writeOut() {
     if (empty()) return;
     translatePending();
     writeAll(descriptor, translated.data(), translated.size());
+    noteRowsBelowCursor(writer->rowsBelowCursor());
+}
+
+int TerminalOutput::rowsBelowCursor() const {
+    return writer->rowsBelowCursor();
 }
 
 void TerminalOutput::writeOutDeferred() {

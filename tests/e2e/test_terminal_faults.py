@@ -89,6 +89,7 @@ failed:
 
 # Regina's trace line of the clause it halted in, the first row of its message.
 REGINA_HALT = r" +\d+ \+\+\+ "
+SHELL_REPORT = r"/\S+/run\.sh: "
 LEFT = b"\33[D"
 
 
@@ -114,9 +115,11 @@ class LineEndedFromOutside(SessionTest):
     """However the line ends, it stays whole and what comes next starts below its last
     row, wherever the cursor stood in it."""
 
-    # how the line ends; what starts the row below the line (a pattern)
-    CASES = [("intr key", REGINA_HALT), ("quit key", r"/\S+/run\.sh: "),
+    # how the line ends; what starts the row below the line (a pattern): Regina's message,
+    # the shell's on the signal that ended the program, or the program's own
+    CASES = [("intr key", REGINA_HALT), ("quit key", SHELL_REPORT),
              (signal.SIGTERM, REGINA_HALT), (signal.SIGHUP, REGINA_HALT),
+             (signal.SIGSEGV, SHELL_REPORT), (signal.SIGUSR1, SHELL_REPORT),
              ("end of input", "input ended$")]
 
     def test_next_output_starts_below_a_line_over_two_rows(self):

@@ -181,6 +181,46 @@ TEST_P(Screen, LineFeedStartsAFreshRow) {
     expectCursor(2, 0);
 }
 
+// What a fatal signal's handler sends to leave the line: a line feed for each row the line
+// goes on below the cursor's, and one more to a fresh row below its last row.
+TEST_P(Screen, RowsBelowTheCursorReachTheLinesLastRow) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int back;        // backspaces after it
+        bool blankRest;  // the rest of the line then blanked, as a kill to its end does
+        bool statusRow;  // then something shown on the bottom row and the cursor back
+        int freshRow;    // where what follows starts, as after Enter
+    };
+    const Case cases[] = {
+        {"cursor at the end of two rows", "abcdefghijkl", 0, false, false, 2},
+        {"cursor in the first of two rows", "abcdefghijkl", 8, false, false, 2},
+        {"row filled, wrap pending", "abcdefghij", 0, false, false, 1},
+        {"rest of the line blanked", "abcdefghijklmno", 12, true, false, 1},
+        {"status row shown meanwhile", "abcdefghijkl", 10, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal.write("\33[H\33[2J");
+        output.setScreen(width, 0);
+        output.setRows(height, 0);
+        type(c.text);
+        output.putBackspaces(c.back);
+        if (c.blankRest) {
+            type(std::string(static_cast<std::size_t>(c.back), ' '));
+            output.putBackspaces(c.back);
+        }
+        if (c.statusRow) {
+            output.putSequence("\33[s\33[6H");
+            type("mode");
+            output.putSequence("\33[K\33[u");
+        }
+        show();
+        terminal.write("\r" + std::string(output.rowsBelowCursor() + 1, '\n'));
+        expectCursor(c.freshRow, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, Screen, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Reduced" : "Plain";
