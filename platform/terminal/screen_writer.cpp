@@ -32,10 +32,21 @@ void ScreenWriter::setScreenRows(int rows, int startRow) {
 
 void ScreenWriter::startWindow() {
     endText();
-    if (position.row < topRow)
-        topRow = position.row;
-    else if (position.row >= topRow + screenRows)
-        topRow = position.row - screenRows + 1;
+    // At a row's end the cursor has two places: after the row's last glyph (a wrap pending,
+    // or the column a double-width character skips), where drawing the line up to its end
+    // leaves it, and the next row's start, where moving back over a rest of the line
+    // leaves it. The screen shows both rows, or on a single row the next one.
+    const Position& p = position;
+    int first = p.row, last = p.row;
+    if (p.column >= columns || (p.column == columns - 1 && gapAt(p.row)))
+        ++last;
+    else if (p.column == 0 && p.row > 0)
+        --first;
+    if (screenRows < 2) first = last;
+    if (first < topRow)
+        topRow = first;
+    else if (last >= topRow + screenRows)
+        topRow = last - screenRows + 1;
     sink.raw("\33[H\33[J", Position{topRow, 0, false});
     forgetLayoutFrom(Position{0, startColumn, false});
     away = true;  // the cursor is at the top left corner, not at the line's start
@@ -67,6 +78,12 @@ bool ScreenWriter::reach(const Position& at) {
     }
     if (!onScreen(at.row)) {
         away = true;
+        // A wrap left pending on the row above the screen: the next row's start is the
+        // same place for what follows, and it is on the screen.
+        if (position.column >= columns && onScreen(position.row + 1)) {
+            ++position.row;
+            position.column = 0;
+        }
         return false;
     }
     if (away) {
@@ -85,6 +102,10 @@ void ScreenWriter::moveBack(const Position& target) {
     away = false;
     position = target;
     sink.move(buffer, position);
+}
+
+void ScreenWriter::catchUp() {
+    if (away && windowed && onScreen(position.row) && !position.absolute) moveBack(position);
 }
 
 ScreenWriter::LineStart ScreenWriter::lineStart(bool rewrapped) const {

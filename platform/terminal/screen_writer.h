@@ -68,8 +68,12 @@ class ScreenWriter {
     }
     // Erases the screen and follows the output as the line drawn again from its start, the
     // screen now showing the rows around the cursor: those from its row down, or up to it
-    // when it was below the screen.
+    // when it was below the screen (at a row's end, both rows the line drawn again may
+    // leave it on).
     void startWindow();
+    // Before the output is written out: a cursor on the screen's rows that output not sent
+    // left the terminal's behind is moved there.
+    void catchUp();
 
     void text(unsigned char byte);  // one Shift_JIS byte of the line
     void endText();                 // a lead byte left without its trail: a placeholder
@@ -88,6 +92,8 @@ class ScreenWriter {
 
     int row() const { return position.row; }
     int column() const { return position.column; }  // == columns: wrap pending
+    // The cursor's 0-based row on the screen, while the screen's rows are known.
+    int screenRow() const { return position.row - topRow; }
 
     const ScreenPosition& place() const { return position; }
 

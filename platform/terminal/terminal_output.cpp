@@ -356,6 +356,7 @@ std::string TerminalOutput::translatePending() {
     translatedUnsent = false;
     writer->endText();
     writer->endRun();
+    writer->catchUp();
     if (reducing) diffSink.sync();
     midCharacter = false;
     std::string& ready = collect();

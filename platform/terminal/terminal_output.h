@@ -75,6 +75,8 @@ class TerminalOutput : public ConsoleStream {
 
     // For tests: the bytes a write-out would send now, without sending them.
     std::string translatePending();
+    // For tests: the writer, which follows the cursor.
+    const ScreenWriter& screenWriter() const { return *writer; }
 
   private:
     enum class Kind { text, backspaces, lineFeed, sequence, callerText, clearScreen };

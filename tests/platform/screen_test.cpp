@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/encoding/codeset.h"
 #include "platform/terminal/terminal_output.h"
@@ -218,6 +219,118 @@ TEST_P(Screen, RowsBelowTheCursorReachTheLinesLastRow) {
         show();
         terminal.write("\r" + std::string(output.rowsBelowCursor() + 1, '\n'));
         expectCursor(c.freshRow, 0);
+    }
+}
+
+// A line taller than a short screen, by the console's rule: before each key, a cursor that
+// has left the screen's rows starts a window, and the line is drawn again from its start.
+// At a row's end the cursor has two places, after the row's last glyph and at the next
+// row's start: the line drawn again leaves it at the one or the other, and either way the
+// screen must show it where the terminal has it.
+struct TallStep {
+    enum Kind { forward, back, cutBack } kind;  // text from the cursor, backspaces, a deletion
+    int bytes;
+};
+
+struct ShortScreenCase {
+    const char* name;
+    int columns, rows, startColumn;
+    std::string line;  // Shift_JIS, drawn whole first
+    std::vector<TallStep> steps;
+    std::vector<std::string> shown;  // the rows at the end, trailing blanks dropped
+    VTermPos cursor;
+};
+
+TEST_P(Screen, ShortScreenKeepsTheCursorOnItAtRowEnds) {
+    const std::string x30(30, 'x'), wide6 = "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0";
+    const ShortScreenCase cases[] = {
+        {"moved by a word to a row's end below the screen, the line going on",
+         10,
+         2,
+         0,
+         x30 + " " + std::string(29, 'y'),
+         {{TallStep::back, 60}, {TallStep::forward, 30}},
+         {"xxxxxxxxxx", " yyyyyyyyy"},
+         {1, 0}},
+        {"deleted back to a row's end above the screen, ending the line",
+         10,
+         3,
+         0,
+         x30 + std::string(35, 'y'),
+         {{TallStep::cutBack, 35}},
+         {"xxxxxxxxxx"},
+         {0, 9}},
+        {"the same on a screen of one row",
+         10,
+         1,
+         0,
+         x30 + std::string(15, 'y'),
+         {{TallStep::cutBack, 15}},
+         {""},
+         {0, 0}},
+        {"moved to a double-width character that skips the last column, below the screen",
+         5,
+         2,
+         0,
+         std::string(14, 'a') + wide6,
+         {{TallStep::back, 26}, {TallStep::forward, 14}},
+         {"aaaa", "ああ"},
+         {1, 0}},
+        {"emptied line that starts in a later column",
+         10,
+         2,
+         3,
+         x30,
+         {{TallStep::cutBack, 30}},
+         {"", ""},
+         {0, 3}},
+    };
+    for (const ShortScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TerminalOutput out;
+        out.setReducing(GetParam());
+        out.setCodeset(platform::codesetNamed("UTF-8"), 1);
+        out.setScreen(c.columns, c.startColumn);
+        out.setRows(c.rows, 0);
+        PtyEmulator screen(c.rows, c.columns);
+        screen.write("\33[" + std::to_string(c.startColumn + 1) + "G");
+        std::string line = c.line;
+        int pos = 0;
+        auto draw = [&](int from, int to) {
+            for (int i = from; i < to; ++i) out.putText(static_cast<unsigned char>(line[i]));
+        };
+        auto awaitKey = [&] {
+            if (out.cursorOffScreen()) {
+                out.startWindow();
+                draw(0, static_cast<int>(line.size()));
+                out.putBackspaces(static_cast<int>(line.size()) - pos);
+            }
+            EXPECT_FALSE(out.cursorOffScreen());
+            screen.write(out.translatePending());
+            EXPECT_EQ(screen.cursor().row, out.screenWriter().screenRow());
+        };
+        draw(0, static_cast<int>(line.size()));
+        pos = static_cast<int>(line.size());
+        awaitKey();
+        for (const TallStep& step : c.steps) {
+            if (step.kind == TallStep::forward) draw(pos, pos + step.bytes);
+            if (step.kind != TallStep::forward) out.putBackspaces(step.bytes);
+            pos += step.kind == TallStep::forward ? step.bytes : -step.bytes;
+            if (step.kind == TallStep::cutBack) {
+                line.erase(pos, step.bytes);
+                draw(pos, static_cast<int>(line.size()));
+                for (int i = 0; i < step.bytes; ++i) out.putText(' ');
+                out.putBackspaces(static_cast<int>(line.size()) - pos + step.bytes);
+            }
+            awaitKey();
+        }
+        for (int r = 0; r < c.rows; ++r) {
+            std::string shown = screen.rowText(r);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, r < static_cast<int>(c.shown.size()) ? c.shown[r] : "") << "row " << r;
+        }
+        EXPECT_EQ(screen.cursor().row, c.cursor.row);
+        EXPECT_EQ(screen.cursor().col, c.cursor.col);
     }
 }
 
