@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "common/char_class.h"
@@ -204,13 +205,20 @@ void ScreenWriter::noteCells(const Position& at, std::string_view bytes) {
 // when they are no more than the cells it moved, as after a redraw of the rest of the
 // line. Blanks that end the run where the line's cells end are no part of it.
 void ScreenWriter::endRun() {
-    const int moved = shiftedLeft;
+    int moved = shiftedLeft;
     shiftedLeft = 0;
     if (position.absolute || position.row < 0) {
         blankStart = -1;
         return;
     }
     const int end = cellOf(position);
+    if (moved > 0 && blankStart >= 0) {
+        // Blanks over what a deletion left: columns skipped beyond them are the old
+        // layout's, whose cells moved left as well.
+        const auto beyond = gaps.lower_bound(position.row);
+        moved += static_cast<int>(std::distance(beyond, gaps.end()));
+        gaps.erase(beyond, gaps.end());
+    }
     if (moved > 0 && end < extent && extent <= end + moved) {
         const Position back = position;
         while (cellOf(position) < extent) put(" ", 1, false);

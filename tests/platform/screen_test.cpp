@@ -222,6 +222,27 @@ TEST_P(Screen, RowsBelowTheCursorReachTheLinesLastRow) {
     }
 }
 
+// Blanks over deleted double-width characters that skipped the last column of their rows
+// cover fewer cells than the characters took: what the blanks do not reach is blanked too.
+TEST_P(Screen, DeletedDoubleWidthCharactersThatSkippedColumnsLeaveNothing) {
+    platform::TerminalOutput out;
+    out.setReducing(GetParam());
+    out.setCodeset(platform::codesetNamed("UTF-8"), 1);
+    out.setScreen(3, 0);  // one character a row, each skipping the last column
+    PtyEmulator screen(12, 3);
+    for (int i = 0; i < 10; ++i) {
+        out.putText(0x82);  // あ
+        out.putText(0xA0);
+    }
+    out.putBackspaces(20);
+    for (int i = 0; i < 20; ++i) out.putText(' ');
+    out.putBackspaces(20);
+    screen.write(out.translatePending());
+    for (int r = 0; r < screen.rows; ++r) EXPECT_EQ(screen.rowText(r), "   ") << "row " << r;
+    EXPECT_EQ(screen.cursor().row, 0);
+    EXPECT_EQ(screen.cursor().col, 0);
+}
+
 // A line taller than a short screen, by the console's rule: before each key, a cursor that
 // has left the screen's rows starts a window, and the line is drawn again from its start.
 // At a row's end the cursor has two places, after the row's last glyph and at the next
