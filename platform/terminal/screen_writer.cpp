@@ -222,9 +222,11 @@ void ScreenWriter::endRun() {
     if (moved > 0 && end < extent && extent <= end + moved) {
         const Position back = position;
         while (cellOf(position) < extent) put(" ", 1, false);
+        extent = blankStart;  // the blanks reach the old end now
         moveTo(back);
+    } else if (blankStart >= 0 && cellOf(position) >= extent) {
+        extent = blankStart;
     }
-    if (blankStart >= 0 && cellOf(position) >= extent) extent = blankStart;
     blankStart = -1;
     shiftedLeft = 0;
 }

@@ -223,24 +223,39 @@ TEST_P(Screen, RowsBelowTheCursorReachTheLinesLastRow) {
 }
 
 // Blanks over deleted double-width characters that skipped the last column of their rows
-// cover fewer cells than the characters took: what the blanks do not reach is blanked too.
+// cover fewer cells than the characters took: what the blanks do not reach is blanked too,
+// also at a later deletion.
 TEST_P(Screen, DeletedDoubleWidthCharactersThatSkippedColumnsLeaveNothing) {
-    platform::TerminalOutput out;
-    out.setReducing(GetParam());
-    out.setCodeset(platform::codesetNamed("UTF-8"), 1);
-    out.setScreen(3, 0);  // one character a row, each skipping the last column
-    PtyEmulator screen(12, 3);
-    for (int i = 0; i < 10; ++i) {
-        out.putText(0x82);  // あ
-        out.putText(0xA0);
+    const struct {
+        const char* name;
+        std::vector<int> deletions;  // characters taken off the end, one deletion each
+        VTermPos cursor;             // behind the last character left
+    } cases[] = {{"the whole line at once", {10}, {0, 0}},
+                 {"three, then three more", {3, 3}, {3, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TerminalOutput out;
+        out.setReducing(GetParam());
+        out.setCodeset(platform::codesetNamed("UTF-8"), 1);
+        out.setScreen(3, 0);  // one character a row, each skipping the last column
+        PtyEmulator screen(12, 3);
+        int left = 10;
+        for (int i = 0; i < left; ++i) {
+            out.putText(0x82);  // あ
+            out.putText(0xA0);
+        }
+        for (const int n : c.deletions) {
+            out.putBackspaces(2 * n);
+            for (int i = 0; i < 2 * n; ++i) out.putText(' ');
+            out.putBackspaces(2 * n);
+            left -= n;
+        }
+        screen.write(out.translatePending());
+        for (int r = 0; r < screen.rows; ++r)
+            EXPECT_EQ(screen.rowText(r), r < left ? "あ " : "   ") << "row " << r;
+        EXPECT_EQ(screen.cursor().row, c.cursor.row);
+        EXPECT_EQ(screen.cursor().col, c.cursor.col);
     }
-    out.putBackspaces(20);
-    for (int i = 0; i < 20; ++i) out.putText(' ');
-    out.putBackspaces(20);
-    screen.write(out.translatePending());
-    for (int r = 0; r < screen.rows; ++r) EXPECT_EQ(screen.rowText(r), "   ") << "row " << r;
-    EXPECT_EQ(screen.cursor().row, 0);
-    EXPECT_EQ(screen.cursor().col, 0);
 }
 
 // A line taller than a short screen, by the console's rule: before each key, a cursor that
