@@ -2,7 +2,7 @@
 #include "conversion/euc_text.h"
 #include "conversion/key_translation.h"
 #include "conversion/pending_keys.h"
-#include "conversion/stray_romaji.h"
+#include "conversion/untrusted_reading.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ KeyCode CannaInput::getkey() {
         }
 
         const int code = libraryCodeFor(key);
-        if (state.strayRomaji && !reachesStrayRomaji(code)) {
+        if (!reachesReading(state.readingRisk, code)) {
             // The key's whole effect is the commit of the reading as it stands.
             unsigned char committedText[resultBufferSize];
             const int count = commitReading(committedText);
@@ -177,7 +177,7 @@ int CannaInput::commitReading(unsigned char* buffer) {
                                      reinterpret_cast<char*>(&request));
     if (noteStatus(status)) followGuideLine();
     // Whatever the record says, no reading is left.
-    conversionState().strayRomaji = false;
+    conversionState().readingRisk = ReadingRisk::none;
     int count = request.val;
     if (count < 0) count = 0;
     if (count > resultBufferSize) count = resultBufferSize;
@@ -224,11 +224,16 @@ void CannaInput::followGuideLine() {
     showModeAndGuide(conversionState().modeString);
 }
 
-// Keeps track of whether the library's reading holds stray romaji; an echo of -1 leaves
-// the reading as it was.
+// Keeps track of the state the library's reading is in: stray romaji as the echo shows
+// them (an echo of -1 leaves the reading as it was), else the class mode as the last mode
+// reported says.
 void CannaInput::noteReading(const jrKanjiStatus& status) {
     ConversionState& state = conversionState();
-    if (!state.guardsStrayRomaji || status.length < 0) return;
-    state.strayRomaji =
-        holdsStrayRomaji(status.echoStr, status.length, status.revPos, status.revLen);
+    if (!state.guardsReading) return;
+    const bool stray = status.length < 0 ? state.readingRisk == ReadingRisk::strayRomaji
+                                         : holdsStrayRomaji(status.echoStr, status.length,
+                                                            status.revPos, status.revLen);
+    state.readingRisk = stray                           ? ReadingRisk::strayRomaji
+                        : isClassMode(state.modeString) ? ReadingRisk::classMode
+                                                        : ReadingRisk::none;
 }

@@ -63,7 +63,7 @@ bool CannaInput::startCanna(bool needsServer) {
     state.jrKanjiControl = reinterpret_cast<ControlEntry>(controlEntry);
     state.cannaModule = module.release();
     state.conversionActive = 1;
-    state.guardsStrayRomaji = true;
+    state.guardsReading = true;
 
     std::atexit(stopConversion);
     StartupServices library(state.jrKanjiControl);
@@ -96,8 +96,8 @@ void CannaInput::forgetLibrary() {
     state.conversionActive = 0;
     state.jrKanjiString = nullptr;
     state.jrKanjiControl = nullptr;
-    state.guardsStrayRomaji = false;
-    state.strayRomaji = false;
+    state.guardsReading = false;
+    state.readingRisk = ReadingRisk::none;
     if (module != nullptr) DosFreeModule(module);
 }
 

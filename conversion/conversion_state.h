@@ -4,6 +4,7 @@
 
 #include "common/key_code.h"
 #include "conversion/buffer_sizes.h"
+#include "conversion/untrusted_reading.h"
 
 // The conversion library's two entry points.
 using StringEntry = int (*)(int context, int code, char* buffer, int size, jrKanjiStatus* status);
@@ -38,11 +39,11 @@ struct ConversionState {
     int eucOutput = 0;
     // The width the library draws its guide line in (guide_width.h).
     int guideWidth = libraryGuideWidth;
-    // The library is Canna's, which cannot be trusted with a reading that holds romaji
-    // that did not become kana (stray_romaji.h); strayRomaji: its reading holds such
-    // romaji now. The reading outlives the call, and so does the flag.
-    bool guardsStrayRomaji = false;
-    bool strayRomaji = false;
+    // The library is Canna's, which cannot be trusted with some states of its reading
+    // (untrusted_reading.h); readingRisk: the state its reading is in now. The reading
+    // outlives the call, and so does the risk.
+    bool guardsReading = false;
+    ReadingRisk readingRisk = ReadingRisk::none;
 };
 
 ConversionState& conversionState();

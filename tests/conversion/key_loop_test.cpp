@@ -415,7 +415,7 @@ TEST_F(KeyLoop, LongEchoIsCutBetweenCharacters) {
 // The library writes outside its buffers when a reading that kept romaji it could not
 // turn into kana is converted, moved through or changed to another character class.
 TEST_F(KeyLoop, ReadingWithStrayRomajiIsCommittedByAKeyThatWouldReachIt) {
-    conversionState().guardsStrayRomaji = true;
+    conversionState().guardsReading = true;
     editor.setLine("", 0);
     const std::string sokuonP = "\xA4\xC3p";  // っp, converted as it is
     editor.keys = {'p', 'p', ' ', 'o', 8, 1, 'z'};
@@ -433,7 +433,7 @@ TEST_F(KeyLoop, ReadingWithStrayRomajiIsCommittedByAKeyThatWouldReachIt) {
 }
 
 TEST_F(KeyLoop, RomajiBeingTypedAtTheEndOfTheReadingHoldsNoKey) {
-    conversionState().guardsStrayRomaji = true;
+    conversionState().guardsReading = true;
     editor.setLine("", 0);
     const std::string nihoN = "\xA4\xCB\xA4\xDBn";  // にほn
     editor.keys = {'n', ' ', 13};
@@ -441,6 +441,49 @@ TEST_F(KeyLoop, RomajiBeingTypedAtTheEndOfTheReadingHoldsNoKey) {
                          commits("\xC6\xFC\xCB\xDC")};
     EXPECT_EQ(take(2), (Keys{ni, hon}));
     EXPECT_EQ(library.codes, (std::vector<int>{'n', ' ', 13}));
+    EXPECT_TRUE(library.requests.empty());
+}
+
+// In the class mode, a move out of the changed text into a converted segment leaves the
+// library in a state where the next character typed writes outside its buffers and
+// drops the reading.
+const std::string readingMode = "[ \xA4\xA2 ]", classMode = "[\xBB\xFA\xBC\xEF]",
+                  convertingMode = "[\xB4\xC1\xBB\xFA]";
+const std::string aKanji = "\xB0\xA4", aHiragana = "\xA4\xA2", aKatakana = "\xA5\xA2";
+constexpr KeyCode aKanjiSjis = 0x88A2, aKatakanaSjis = 0x8341;
+constexpr KeyCode ctrlF = 6, ctrlN = 14, ctrlP = 16, down = 336;
+
+TEST_F(KeyLoop, MoveOutOfAClassChangedReadingCommitsIt) {
+    conversionState().guardsReading = true;
+    editor.setLine("", 0);
+    editor.keys = {'a', ' ', 'a', ctrlN, ctrlF, 'p'};
+    library.responses = {echoes(aHiragana), modeTo(convertingMode, converting(aKanji, 0, 2)),
+                         modeTo(readingMode, echoes(aKanji + aHiragana)),
+                         modeTo(classMode, converting(aKanji + aKatakana, 2, 2))};
+    library.kakutei = modeTo(readingMode, commits(aKanji + aKatakana));
+    EXPECT_EQ(take(2), (Keys{aKanjiSjis, aKatakanaSjis}));
+    EXPECT_EQ(library.codes, (std::vector<int>{'a', ' ', 'a', ctrlN}));
+    EXPECT_EQ(library.requests.back().first, KC_KAKUTEI);
+    EXPECT_EQ(editor.preedit(), 0);
+    // Ctrl-F did nothing else; the letter after it starts a reading of its own.
+    EXPECT_EQ(editor.getkey(), 'p');
+    EXPECT_EQ(library.codes.back(), 'p');
+}
+
+TEST_F(KeyLoop, ClassChangesAndTheKeysThatEndThemStillReachTheReading) {
+    conversionState().guardsReading = true;
+    editor.setLine("", 0);
+    editor.keys = {'a', ctrlN, down, ctrlP, 'k', 8, ctrlN, 13};
+    library.responses = {echoes(aHiragana),
+                         modeTo(classMode, converting(aKatakana, 0, 2)),
+                         converting("\x8E\xB1", 0, 2),
+                         converting(aKatakana, 0, 2),
+                         modeTo(readingMode, echoes(aKatakana + "k")),
+                         echoes(aKatakana),
+                         modeTo(classMode, converting(aKatakana, 0, 2)),
+                         modeTo(readingMode, commits(aKatakana))};
+    EXPECT_EQ(editor.getkey(), aKatakanaSjis);
+    EXPECT_EQ(library.codes, (std::vector<int>{'a', ctrlN, 0x85, ctrlP, 'k', 8, ctrlN, 13}));
     EXPECT_TRUE(library.requests.empty());
 }
 

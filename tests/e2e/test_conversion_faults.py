@@ -3,7 +3,8 @@ test's own (its dictionaries fresh, so every run converts alike).
 
 The crash sequences are typed one key at a time at the speed that crashed: the client
 library wrote outside its buffers when a reading that kept romaji it could not turn into
-kana was converted, moved through or changed to another character class.
+kana was converted, moved through or changed to another character class, and when a
+character was typed after a move out of a class-changed reading into a converted segment.
 """
 
 import time
@@ -13,8 +14,8 @@ import private_server
 from quorline_e2e import CTRL_O, SessionTest
 
 BACKSPACE = b"\x7f"
-CTRL_A, CTRL_E, CTRL_U = b"\x01", b"\x05", b"\x15"
-UP = "Up"  # a tmux key name: sent as the terminal's own sequence
+CTRL_A, CTRL_E, CTRL_F, CTRL_N, CTRL_P, CTRL_U = b"\x01", b"\x05", b"\x06", b"\x0e", b"\x10", b"\x15"
+UP, DOWN = "Up", "Down"  # tmux key names: sent as the terminal's own sequences
 A_SJIS = b"\x82\xa0"  # あ
 
 
@@ -74,6 +75,29 @@ class ConversionFaults(SessionTest):
                 # The first Ctrl-E commits the converted reading, which the second Ctrl-E
                 # and Ctrl-U then reach in the line: Ctrl-U empties it.
                 self.assertEqual(self.assert_survives(keys, delay), "え")
+
+    def test_move_out_of_a_class_changed_reading_then_a_letter(self):
+        # Ctrl-O, a, Space, a x 20, o, Ctrl-N, Ctrl-F, p: the a converted, the reading
+        # after it changed to katakana, the cursor moved onto the converted a.
+        keys = [CTRL_O, b"a", b" "] + [b"a"] * 20 + [b"o", CTRL_N, CTRL_F, b"p"]
+        for delay in (0.03, 0.15):
+            with self.subTest(delay=delay):
+                line = self.assert_survives(keys, delay)
+                # Ctrl-F commits the reading as it stands (the a as its first candidate);
+                # the p is a reading of its own.
+                self.assertEqual(len(line), 23, line)
+                self.assertEqual(line[1:], "ア" * 20 + "オp")
+
+    def test_class_changes_then_enter(self):
+        # Ctrl-O, a, i, u, then katakana, half-width, full-width letters (Down) and back to
+        # half-width (Ctrl-P), then Enter: the class keys and Enter reach the reading as
+        # they did before the class mode was guarded.
+        s = self.session(calls=["quorline('> ')"], env=self.server.env)
+        s.wait_for(">")
+        self.type_keys(s, [CTRL_O, b"a", b"i", b"u", CTRL_N, CTRL_N, DOWN, CTRL_P, b"\r"], 0.05)
+        s.wait_until(lambda s: "|" not in "".join(s.screen()), what="the commit")
+        s.send(CTRL_O + b"\r")
+        self.assertEqual(s.wait_results(1), ["ｱｲｳ".encode("shift_jis")])
 
     def test_long_commit_arrives_whole(self):
         s = self.session(calls=["quorline('> ')"], env=self.server.env)

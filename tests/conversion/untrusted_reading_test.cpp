@@ -1,4 +1,4 @@
-#include "conversion/stray_romaji.h"
+#include "conversion/untrusted_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,33 @@ TEST(StrayRomaji, AsciiLettersOutsideTheRomajiBeingTyped) {
 
 TEST(StrayRomaji, OnlyLettersAndBackspaceStillReachTheReading) {
     for (int code : {int{'a'}, int{'z'}, int{'A'}, int{'Z'}, 8})
-        EXPECT_TRUE(reachesStrayRomaji(code)) << code;
+        EXPECT_TRUE(reachesReading(ReadingRisk::strayRomaji, code)) << code;
     for (int code : {int{' '}, 13, 1, 5, 21, 0x7F, 0x82, int{'1'}, int{'-'}, 'a' + 256})
-        EXPECT_FALSE(reachesStrayRomaji(code)) << code;
+        EXPECT_FALSE(reachesReading(ReadingRisk::strayRomaji, code)) << code;
+}
+
+TEST(ClassMode, KnownByTheNameInTheModeText) {
+    EXPECT_TRUE(isClassMode("[\xBB\xFA\xBC\xEF]"));
+    for (const char* mode :
+         {"[ \xA4\xA2 ]", "[\xB4\xC1\xBB\xFA]", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(isClassMode(mode)) << (mode ? mode : "null");
+}
+
+TEST(ClassMode, MovesNoLongerReachTheReading) {
+    // Characters, Space, Backspace, Enter, Ctrl-G and the class keys (Ctrl-N, Ctrl-P,
+    // Up, Down) stay in the changed text, end the mode or commit.
+    for (int code :
+         {int{'a'}, int{'Z'}, int{'1'}, int{','}, int{' '}, 8, 13, 7, 14, 16, 0x82, 0x85})
+        EXPECT_TRUE(reachesReading(ReadingRisk::classMode, code)) << code;
+    // Ctrl-A, Ctrl-B, Ctrl-E, Ctrl-F, Left, Right, Home, End, and keys that shrink or
+    // widen the changed text or edit around it.
+    for (int code : {1, 2, 5, 6, 0x83, 0x84, 0x89, 0x8C, 9, 15, 11, 21, 0x7F, 27, 'a' + 256})
+        EXPECT_FALSE(reachesReading(ReadingRisk::classMode, code)) << code;
+}
+
+TEST(UntrustedReading, AReadingAtNoRiskTakesEveryKey) {
+    for (int code : {1, 6, 13, 0x83, 0x7F, 'a' + 256})
+        EXPECT_TRUE(reachesReading(ReadingRisk::none, code));
 }
 
 }  // namespace
