@@ -73,10 +73,9 @@ APIRET returnLine(const CallerText& caller, const char* line, int length, PRXSTR
 // that speaks the locale's encoding gets the bytes as they came.
 APIRET readDataLine(const CallerText& caller, const char* prompt, platform::InputMode mode,
                     PRXSTRING result) {
-    if (prompt != nullptr && mode == platform::InputMode::plainTerminal)
-        platform::writePlainText(prompt);
+    if (mode != platform::InputMode::plainTerminal) prompt = nullptr;
     const std::string line =
-        caller.inLocale() ? platform::readDataLineAsIs() : platform::readDataLine();
+        caller.inLocale() ? platform::readDataLineAsIs(prompt) : platform::readDataLine(prompt);
     return copyResult(line.data(), line.size(), result);
 }
 

@@ -170,14 +170,11 @@ enum class InputMode { keys, data, plainTerminal };
 InputMode inputMode();
 
 // One line of data input, in Shift_JIS (see DataTranscoder); throws InputEnded at the end
-// of the input.
-std::string readDataLine();
+// of the input. prompt (Shift_JIS, or null): shown first on a plain terminal, in its
+// codeset; never written for other data input.
+std::string readDataLine(const char* prompt);
 // The same line as its bytes stand, in the locale's codeset.
-std::string readDataLineAsIs();
-
-// Shift_JIS text written as it is, in the terminal's codeset, straight out (a prompt on a
-// plain terminal).
-void writePlainText(const char* text);
+std::string readDataLineAsIs(const char* prompt);
 
 // For the entry function after an InputInterrupted: puts back the disposition the
 // signal had before the session (if a session still runs) and raises it, so that the

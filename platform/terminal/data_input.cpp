@@ -37,11 +37,27 @@ void writeAll(int fd, const std::string& bytes) {
     }
 }
 
+void writePlainText(const char* text) {
+    const OutputEncoder encoder(codesetFromEnvironment(), ambiguousWidthFromEnvironment());
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t at = 0; p[at] != 0;) {
+        const int length = isSjisLeadByte(p[at]) && p[at + 1] != 0 ? 2 : 1;
+        encoder.characterOrControl(p + at, length, out);
+        at += static_cast<std::size_t>(length);
+    }
+    writeAll(STDOUT_FILENO, out);
+}
+
 // On a plain terminal the wait for its line takes the signal keys as a wait for a key does:
 // intr and quit end the call (the host's handler would let the read go on), susp stops.
-void awaitTerminalLine() {
-    if (!terminalKeyboard().readsTerminal() || streamBuffered() > 0) return;
+// They are taken before the prompt shows, so that an intr typed as soon as it shows ends
+// the call too.
+void awaitTerminalLine(const char* prompt) {
+    if (!terminalKeyboard().readsTerminal()) return;
     SignalCapture signals;
+    if (prompt != nullptr) writePlainText(prompt);
+    if (streamBuffered() > 0) return;
     for (;;) {
         pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
                              {SignalCapture::pipeDescriptor(), POLLIN, 0}};
@@ -71,15 +87,15 @@ InputMode inputMode() {
     return plainTerminalNamed(std::getenv("TERM")) ? InputMode::plainTerminal : InputMode::keys;
 }
 
-std::string readDataLineAsIs() {
-    awaitTerminalLine();
+std::string readDataLineAsIs(const char* prompt) {
+    awaitTerminalLine(prompt);
     std::string line;
     if (!readStreamLine(line)) throw InputEnded();
     return line;
 }
 
-std::string readDataLine() {
-    const std::string line = readDataLineAsIs();
+std::string readDataLine(const char* prompt) {
+    const std::string line = readDataLineAsIs(prompt);
     // One for the process, as the locale of its environment is.
     static Codeset codeset = codesetFromEnvironment();
     static DataTranscoder transcoder(codeset);
@@ -87,18 +103,6 @@ std::string readDataLine() {
     sjis.reserve(line.size());
     transcoder.convert(line, sjis);
     return sjis;
-}
-
-void writePlainText(const char* text) {
-    const OutputEncoder encoder(codesetFromEnvironment(), ambiguousWidthFromEnvironment());
-    std::string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    for (std::size_t at = 0; p[at] != 0;) {
-        const int length = isSjisLeadByte(p[at]) && p[at + 1] != 0 ? 2 : 1;
-        encoder.characterOrControl(p + at, length, out);
-        at += static_cast<std::size_t>(length);
-    }
-    writeAll(STDOUT_FILENO, out);
 }
 
 }  // namespace platform
