@@ -43,6 +43,7 @@ struct TtyCannaInput0::Search {
     HistoryNode* browsed;
     int32_t browsedIndex;
     std::string status;
+    SearchPlace start{};  // where it began: a place on `line`
 };
 
 CommandResult TtyCannaInput0::searchBackward(KeyCode) {
@@ -62,7 +63,7 @@ CommandResult TtyCannaInput0::incrementalSearch(bool backward) {
                   cursor,
                   cursorIndex,
                   std::string(shownStatus, statusWidth > 0 ? statusWidth : 0)};
-    search.place = beginSearchBrowsing();
+    search.start = search.place = beginSearchBrowsing();
     for (;;) {
         // Keys typed ahead are taken first and the status row drawn once they are in:
         // its sequences would make the line's changes meanwhile go out whole, key by key,
@@ -140,5 +141,13 @@ void TtyCannaInput0::shortenSearch(Search& search) {
     search.frames.pop_back();
     search.text.resize(frame.length);
     search.place = frame.place;
-    showSearchPlace(frame.place);
+    // Back where it began: its byte is one of the line as it was then, which may be a
+    // browsed entry edited since.
+    if (frame.place.entry == search.start.entry && frame.place.at == search.start.at) {
+        cursor = search.start.entry;
+        cursorIndex = search.start.index;
+        showSnapshot(search.line);
+    } else {
+        showSearchPlace(frame.place);
+    }
 }

@@ -77,8 +77,13 @@ bool LineInput::findInHistory(const std::string& text, bool backward, const Sear
     }
 }
 
+// A place's byte is one of its entry as stored: a browsed line edited since it was
+// shown gives way to the entry again.
 void LineInput::showSearchPlace(const SearchPlace& place) {
-    if (place.entry != cursor) {
+    const bool shown =
+        place.entry == cursor &&
+        (place.entry == nullptr || lineIsText(place.entry->text, place.entry->length));
+    if (!shown) {
         cursor = place.entry;
         cursorIndex = place.index;
         showHistoryEntry();
@@ -93,11 +98,15 @@ void LineInput::endSearchBrowsing() {
     dropScratch();
 }
 
+bool LineInput::lineIsText(const char* text, int length) const {
+    return length == len && std::memcmp(text, buf, len) == 0;
+}
+
 // An entry that begins with the text before the cursor, cut there between two
 // characters, and is not the line shown already.
 bool LineInput::beginsLikeLine(const HistoryNode& entry) const {
     if (entry.length < pos || std::memcmp(entry.text, buf, pos) != 0) return false;
-    if (entry.length == len && std::memcmp(entry.text, buf, len) == 0) return false;
+    if (lineIsText(entry.text, entry.length)) return false;
     return isCharBoundary(entry.text, entry.length, pos);
 }
 

@@ -204,6 +204,7 @@ class LineInput : public Histories {
     void storeClassified(int at, const char* text, int count);
     void settleLoneLeads(int at, int count);
     void makeScratchEntry();
+    bool lineIsText(const char* text, int length) const;  // the line holds exactly these bytes
     bool beginsLikeLine(const HistoryNode& entry) const;
     void showEntryBeginningLikeLine(bool older);
 
