@@ -1,15 +1,19 @@
 // The conversion key loop, with the console's status line, against a conversion library
 // that answers every call with whatever the input says: commits, echoes, mode texts and
 // guide lines of any bytes and of lengths up to and past every buffer, results that
-// disagree with what was written. Lines are read one after another; before every key
-// read the edit buffer keeps its invariants and a terminal emulator shows the line, with
-// the preedit at the cursor and nothing on the status row past what was last shown there.
+// disagree with what was written. Lines are read one after another, on the console's keys
+// (incremental history search, the entries that begin like the line, Tab listing the
+// matches of a find layer of arbitrary names) or, as QUORLINE_KEYS=basic has it, on the
+// default table alone. Before every key read the edit buffer keeps its invariants and a
+// terminal emulator shows the line, with the preedit at the cursor and nothing on the
+// status row past what was last shown there; browsing has ended after every line.
 #include <canna/jrkanji.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,7 +23,10 @@
 #include "common/heap.h"
 #include "console/tty_canna_input.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzzed_names.h"
 #include "platform/console.h"
+#include "platform/files/find_layer.h"
+#include "tests/support/key_names.h"
 #include "tests/support/output_recorder.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
@@ -32,6 +39,11 @@ constexpr int screenRows = 25;
 // With a commit (up to 1,024 bytes), a preedit and the status line's rewrite behind it,
 // still on row 0.
 constexpr int longestLine = 1200;
+// A listing goes below the line, which is then drawn again under it: at most 10 rows
+// further down (the names are kept to that). The emulator is wider than the editor's 80
+// columns, so a line on the bottom row would not scroll up as the status line is drawn
+// there: below this row Tab is handed out as Ctrl-L, which draws the line on the top row.
+constexpr int lowestLineRow = screenRows - 13;
 
 // Everything the console classes write, as the editor's events: text, backspaces and the
 // status line's own sequences.
@@ -44,7 +56,7 @@ class RecordedStream : public platform::ConsoleStream {
   public:
     void putText(int byte) override { written().putchr(byte & 0xFF); }
     void putBackspaces(int n) override { written().backspace(n); }
-    void putLineFeed() override { written().sequence("\n"); }
+    void putLineFeed() override { written().sequence("\r\n"); }  // as the terminal shows it
     void putSequence(const char* seq) override { written().sequence(seq); }
     void writeText(const char* text) override {
         for (; *text; ++text) written().putchr(static_cast<unsigned char>(*text));
@@ -58,6 +70,16 @@ struct OutOfInput {};
 // the next line is read as the entry function would read it.
 struct LineInterrupted {};
 constexpr KeyCode interruptKey = extendedKey(0xFF);
+
+// The keyboard behind the console editor's own reads; the keys come through rawGetkey.
+class NoKeyboard : public platform::Keyboard {
+  public:
+    int readByte() override { throw OutOfInput(); }
+    KeyCode readKey() override { throw OutOfInput(); }
+    bool hasPendingInput() const override { return false; }
+    bool keyReady() override { return false; }
+    void attach(int) override {}
+};
 
 // One answer of the library, kept alive until the next call: the status record points
 // into it. Each text has a block of exactly its own size, so a read past the length the
@@ -175,9 +197,12 @@ bool validKey(KeyCode key) {
 // double-byte characters.
 KeyCode typedKey(FuzzedDataProvider& in) {
     static const KeyCode named[] = {13, 10, 27, 8, 9, 15, ' ', 1, 5, 11, 16, 14, 25, interruptKey};
+    // The console's search and listing keys, Ctrl-G that leaves a search, and the redraw.
+    static const KeyCode console[] = {key::ctrlR, key::ctrlS, key::pageUp, key::pageDown, key::altP,
+                                      key::altN,  key::tab,   key::ctrlG,  key::ctrlL};
     switch (in.ConsumeIntegralInRange(0, 5)) {
         case 0:
-            return in.PickValueInArray(named);
+            return in.ConsumeBool() ? in.PickValueInArray(named) : in.PickValueInArray(console);
         case 1: {
             const int scan = in.ConsumeIntegralInRange(1, 255);
             return extendedKey(scan);
@@ -195,38 +220,83 @@ KeyCode typedKey(FuzzedDataProvider& in) {
     }
 }
 
-class FuzzEditor : public TtyCannaInput0 {
+// Short names, more than a listing shows without asking, and few rows of them; all begin
+// with n, so that Tab after an n or a blank finds them all.
+std::vector<FakeFindLayer::Entry> manyNames(FuzzedDataProvider& in) {
+    std::vector<FakeFindLayer::Entry> list;
+    const int count = 101 + in.ConsumeIntegralInRange(0, 3);
+    for (int i = 0; i < count; ++i) list.push_back({"n" + std::to_string(i), FILE_ARCHIVED});
+    return list;
+}
+
+// Keys after which the line may stand on another row: below a listing, or at the top
+// after a redraw.
+bool movesLine(KeyCode key) {
+    return key == key::tab || key == key::ctrlL;
+}
+
+class FuzzEditor : public TtyCannaInputR {
   public:
-    explicit FuzzEditor(FuzzedDataProvider& in) : TtyCannaInput0(80, screenRows), in(in) {}
+    explicit FuzzEditor(FuzzedDataProvider& in) : TtyCannaInputR(80, screenRows), in(in) {}
 
     void startLine() {
         screen = std::make_unique<VirtualScreen>(screenRows, screenColumns);
         written().clear();
         extent = 0;
+        lineRow = 0;
+    }
+
+    // Every line leaves the history as it found it: no entry browsed, no scratch entry,
+    // the links and the count in step.
+    void checkHistory() const {
+        FUZZ_CHECK(cursor == nullptr && (top == nullptr || top->next == nullptr),
+                   "browsing still active after the line");
+        int n = 0;
+        for (const HistoryNode* node = top; node; node = node->prev, ++n) {
+            FUZZ_CHECK(std::strlen(node->text) <= std::size_t(node->length),
+                       "history entry %d of length %d", n, node->length);
+            FUZZ_CHECK(node->prev == nullptr || node->prev->next == node, "history links broken");
+        }
+        FUZZ_CHECK(n == count, "%d entries, count %d", n, count);
     }
 
     KeyCode getkey() override {
-        const KeyCode key = CannaInput::getkey();
+        // A commit may hold many keys that make the line longer (yanks, completions), all
+        // before the next key read: past its longest the input ends there as well.
+        if (len > longestLine) throw OutOfInput();
+        const KeyCode key = keptHigh(CannaInput::getkey());
         FUZZ_CHECK(validKey(key), "getkey gave %#x", key);
+        mayMove = mayMove || movesLine(key);
         if (fuzzTracing())
             std::fprintf(stderr, "  editor gets %#x (preedit %d)\n", key, preeditWidth);
         return key;
     }
 
+    bool rawKeyWaiting() override { return false; }
+
     KeyCode rawGetkey() override {
         check();
         if (in.remaining_bytes() == 0 || len > longestLine) throw OutOfInput();
-        const KeyCode key = typedKey(in);
+        // Now and then the key before once more: Tab twice lists, Ctrl-R twice searches on.
+        const KeyCode key =
+            keptHigh(in.ConsumeIntegralInRange(0, 3) == 0 ? lastTyped : typedKey(in));
         if (key == interruptKey) throw LineInterrupted();
+        lastTyped = key;
+        mayMove = mayMove || movesLine(key);
         if (fuzzTracing())
             std::fprintf(stderr, "typed %#x at pos %d of %d, preedit %d\n", key, pos, len,
                          preeditWidth);
         return key;
     }
 
-    int lineLength() const { return len; }
-
   private:
+    // Tab, unless the line stands below lowestLineRow.
+    KeyCode keptHigh(KeyCode key) {
+        if (key != key::tab) return key;
+        screen->feed(written());
+        return screen->cursorRow() > lowestLineRow ? key::ctrlL : key;
+    }
+
     LineState lineState() const {
         LineState s;
         s.pos = pos;
@@ -246,10 +316,40 @@ class FuzzEditor : public TtyCannaInput0 {
         const int w = preeditWidth;
         // Two bars around at most 255 bytes of echo, and a space over a covered trail byte.
         FUZZ_CHECK(w >= 0 && w <= 258, "preedit of %d columns", w);
-        FUZZ_CHECK(screen->cursorRow() == 0 && screen->cursorColumn() == pos + w,
-                   "cursor at %d,%d; pos %d, preedit %d", screen->cursorRow(),
-                   screen->cursorColumn(), pos, w);
-        const std::string row = screen->row(0, std::max(extent, pos + w) + 2);
+        if (mayMove && asksToList()) {
+            // Right below the whole line, which listings before it may have moved down.
+            FUZZ_CHECK(screen->cursorRow() > 0, "the question on the top row");
+            lineRow = screen->cursorRow() - 1;
+            checkLineRow();
+            return;
+        }
+        if (mayMove) lineRow = screen->cursorRow();
+        mayMove = false;
+        FUZZ_CHECK(screen->cursorRow() == lineRow && screen->cursorColumn() == pos + w,
+                   "cursor at %d,%d; line on row %d, pos %d, preedit %d", screen->cursorRow(),
+                   screen->cursorColumn(), lineRow, pos, w);
+        checkLineRow();
+        const std::string status = screen->row(screenRows - 1, screenColumns);
+        const std::size_t shown = statusWidth > 0 ? statusWidth : 0;
+        FUZZ_CHECK(shown < 512, "status line of %zu bytes", shown);
+        FUZZ_CHECK(status.find_first_not_of(' ', shown) == std::string::npos,
+                   "status row shows more than its %zu bytes", shown);
+    }
+
+    // Tab's question before a long listing stands at the cursor, alone on its row.
+    bool asksToList() const {
+        const std::string row = screen->row(screen->cursorRow(), screenColumns);
+        const std::string end = "possibilities? (y or n)";
+        const std::size_t at = row.find(end);
+        return row.rfind("Display all ", 0) == 0 && at != std::string::npos &&
+               screen->cursorColumn() == static_cast<int>(at + end.size()) &&
+               row.find_first_not_of(' ', at + end.size()) == std::string::npos;
+    }
+
+    // The line's row shows the line, with the preedit at pos.
+    void checkLineRow() const {
+        const int w = preeditWidth;
+        const std::string row = screen->row(lineRow, std::max(extent, pos + w) + 2);
         if (fuzzTracing()) {
             std::fprintf(stderr, "row  [%s]\nline [", row.c_str());
             for (int c = 0; c < len; ++c) std::fputc(standIn(buf[c]), stderr);
@@ -267,16 +367,14 @@ class FuzzEditor : public TtyCannaInput0 {
                        pos, w);
         }
         if (w > 0) FUZZ_CHECK(row[pos] == '|', "the preedit starts with %c", row[pos]);
-        const std::string status = screen->row(screenRows - 1, screenColumns);
-        const std::size_t shown = statusWidth > 0 ? statusWidth : 0;
-        FUZZ_CHECK(shown < 512, "status line of %zu bytes", shown);
-        FUZZ_CHECK(status.find_first_not_of(' ', shown) == std::string::npos,
-                   "status row shows more than its %zu bytes", shown);
     }
 
     FuzzedDataProvider& in;
     std::unique_ptr<VirtualScreen> screen;
     int extent = 0;
+    int lineRow = 0;
+    bool mayMove = false;  // a key since the last check may have moved the line
+    KeyCode lastTyped = 'a';
 };
 
 }  // namespace
@@ -286,23 +384,39 @@ ConsoleStream& standardOutput() {
     static RecordedStream stream;
     return stream;
 }
+Keyboard& keyboard() {
+    static NoKeyboard none;
+    return none;
+}
 }  // namespace platform
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     freshConversionState(FakeLibrary::onString, FakeLibrary::onControl);
     FakeLibrary library(in);
+    // Now and then the default table alone, as a program that relies on it asks.
+    if (in.ConsumeIntegralInRange(0, 3) == 0)
+        setenv("QUORLINE_KEYS", "basic", 1);
+    else
+        unsetenv("QUORLINE_KEYS");
+    FakeFindLayer layer(in.ConsumeIntegralInRange(0, 7) == 0 ? manyNames(in) : fuzzedEntries(in));
+    const platform::ScopedFindLayer installed(layer);
     FuzzEditor editor(in);
     try {
         while (in.remaining_bytes() > 0) {
             editor.startLine();
             try {
-                char* line = editor.readLine(in.ConsumeBool() ? "ab\x82\xA0" : nullptr);
+                // No text, one ending in a double-byte character, or a word Tab completes
+                // to one of many names.
+                static const char* const initial[] = {nullptr, "ab\x82\xA0", "n"};
+                char* line = editor.readLine(in.PickValueInArray(initial));
                 if (line != nullptr && editor.lineLength() == 0) heapRelease(line);
             } catch (const LineInterrupted&) {
             }
+            editor.checkHistory();
         }
     } catch (const OutOfInput&) {
+        editor.checkHistory();
     }
     return 0;
 }

@@ -1,9 +1,10 @@
 // The line editor on any keys: lines read one after another on one editor (so history
-// builds up and is browsed, and kills are yanked in later lines), with initial texts,
-// paste texts, the editing keys beyond the default table, rebound keys and Tab over a
-// find layer of arbitrary names, keys one at a time and in bursts that wait all at once.
-// After every key the edit buffer keeps its invariants and a terminal emulator fed with
-// the output shows the line with the cursor at pos.
+// builds up and is browsed, also by the entries that begin like the line, and kills are
+// yanked in later lines), with initial texts, paste texts, the editing keys beyond the
+// default table, rebound keys and Tab over a find layer of arbitrary names, keys one at a
+// time and in bursts that wait all at once. After every key the edit buffer keeps its
+// invariants and a terminal emulator fed with the output shows the line with the cursor
+// at pos.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "common/heap.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzzed_names.h"
 #include "platform/files/find_layer.h"
 #include "tests/search/fake_find_layer.h"
 #include "tests/support/key_names.h"
@@ -31,16 +33,36 @@ constexpr int longestLine = 1200;
 constexpr int screenColumns = 4096;
 
 const KeyBinding commands[] = {
-    &LineInput::acceptLine,          &LineInput::cancelLine,      &LineInput::ignoreKey,
-    &LineInput::deleteChar,          &LineInput::backDeleteChar,  &LineInput::forwardChar,
-    &LineInput::backwardChar,        &LineInput::beginningOfLine, &LineInput::endOfLine,
-    &LineInput::killToEnd,           &LineInput::killLine,        &LineInput::pasteCommand,
-    &LineInput::previousHistory,     &LineInput::nextHistory,     &LineInput::completeFileName,
-    &LineInput::completeDirectory,   &LineInput::insertChar,      &LineInput::backwardWord,
-    &LineInput::forwardWord,         &LineInput::killTextToEnd,   &LineInput::killTextToStart,
-    &LineInput::killBlankWordBefore, &LineInput::killWordBefore,  &LineInput::killWordAfter,
-    &LineInput::yankRotate,          &LineInput::transposeChars,  &LineInput::undoEdit,
+    &LineInput::acceptLine,
+    &LineInput::cancelLine,
+    &LineInput::ignoreKey,
+    &LineInput::deleteChar,
+    &LineInput::backDeleteChar,
+    &LineInput::forwardChar,
+    &LineInput::backwardChar,
+    &LineInput::beginningOfLine,
+    &LineInput::endOfLine,
+    &LineInput::killToEnd,
+    &LineInput::killLine,
+    &LineInput::pasteCommand,
+    &LineInput::previousHistory,
+    &LineInput::nextHistory,
+    &LineInput::completeFileName,
+    &LineInput::completeDirectory,
+    &LineInput::insertChar,
+    &LineInput::backwardWord,
+    &LineInput::forwardWord,
+    &LineInput::killTextToEnd,
+    &LineInput::killTextToStart,
+    &LineInput::killBlankWordBefore,
+    &LineInput::killWordBefore,
+    &LineInput::killWordAfter,
+    &LineInput::yankRotate,
+    &LineInput::transposeChars,
+    &LineInput::undoEdit,
     &LineInput::ctrlXPrefix,
+    &LineInput::previousMatchingEntry,
+    &LineInput::nextMatchingEntry,
 };
 
 // A line ended from outside while a key is awaited (a signal, the end of the input).
@@ -90,13 +112,10 @@ const KeyCode namedKeys[] = {
     key::ctrlT,
     key::ctrlUnderscore,
     key::ctrlX,
+    key::pageDown,
+    key::altP,
+    key::altN,
 };
-
-std::string bytesWithoutZero(FuzzedDataProvider& in, std::size_t most) {
-    std::string text = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, most));
-    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-    return text;
-}
 
 KeyCode typedKey(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 3)) {
@@ -128,28 +147,9 @@ KeyCode nextKey(FuzzedDataProvider& in) {
     }
 }
 
-// Names for Tab to complete: plain, Shift_JIS, with a 0x5C trail byte, long, dot names.
-std::vector<FakeFindLayer::Entry> entries(FuzzedDataProvider& in) {
-    static const ULONG attributes[] = {FILE_ARCHIVED,
-                                       FILE_DIRECTORY,
-                                       FILE_HIDDEN,
-                                       FILE_READONLY,
-                                       FILE_SYSTEM,
-                                       FILE_NORMAL,
-                                       FILE_DIRECTORY | FILE_HIDDEN};
-    std::vector<FakeFindLayer::Entry> list;
-    const int count = in.ConsumeIntegralInRange(0, 6);
-    for (int i = 0; i < count; ++i) {
-        std::string name = bytesWithoutZero(in, in.ConsumeBool() ? 12 : 255);
-        if (name.empty()) name = "a";
-        list.push_back({name, in.PickValueInArray(attributes)});
-    }
-    return list;
-}
-
 class Session {
   public:
-    explicit Session(FuzzedDataProvider& in) : in(in), layer(entries(in)), installed(layer) {
+    explicit Session(FuzzedDataProvider& in) : in(in), layer(fuzzedEntries(in)), installed(layer) {
         // The keys beyond the default table, as the console editor binds them by default.
         if (in.ConsumeBool()) editor.bindEditingKeys();
     }

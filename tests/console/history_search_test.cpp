@@ -14,8 +14,6 @@ namespace {
 using namespace scripted;
 using namespace key;
 
-constexpr KeyCode ctrlR = 18, ctrlS = 19, altP = extendedKey(0x19), altN = extendedKey(0x31);
-constexpr KeyCode pageDown = extendedKey(0x51);
 constexpr KeyCode japaneseNi = sjis(0x93, 0xfa);  // 日
 
 #define NIHON "\x93\xfa\x96\x7b"  // 日本

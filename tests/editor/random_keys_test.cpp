@@ -26,7 +26,7 @@ const KeyCode editingKeys[] = {
     key::ctrlG,        key::ctrlL,    extendedKey(0x3B), 511,        key::altB,
     key::altF,         key::ctrlLeft, key::ctrlRight,    key::ctrlU, key::ctrlW,
     key::altBackspace, key::altD,     key::altY,         key::ctrlT, key::ctrlUnderscore,
-    key::ctrlX,
+    key::ctrlX,        key::pageUp,   key::pageDown,     key::altP,  key::altN,
 };
 const KeyCode endingKeys[] = {key::enter, key::ctrlJ, key::esc};
 
@@ -115,8 +115,9 @@ class RandomSession {
         return keys;
     }
     static bool growsUnchecked(KeyCode k) {
-        const KeyCode keys[] = {key::ctrlY, key::ctrlInsert, key::altY, key::up,
-                                key::down,  key::ctrlP,      key::ctrlN};
+        const KeyCode keys[] = {key::ctrlY,    key::ctrlInsert, key::altY,  key::up,
+                                key::down,     key::ctrlP,      key::ctrlN, key::pageUp,
+                                key::pageDown, key::altP,       key::altN};
         return std::find(std::begin(keys), std::end(keys), k) != std::end(keys);
     }
     KeyCode typedKey() {

@@ -19,6 +19,10 @@ void RecordingEditor::bindEditingKeys() {
         {key::ctrlT, &LineInput::transposeChars},
         {key::ctrlUnderscore, &LineInput::undoEdit},
         {key::ctrlX, &LineInput::ctrlXPrefix},
+        {key::pageUp, &LineInput::previousMatchingEntry},
+        {key::pageDown, &LineInput::nextMatchingEntry},
+        {key::altP, &LineInput::previousMatchingEntry},
+        {key::altN, &LineInput::nextMatchingEntry},
     };
     for (const auto& [code, command] : keys) bindKey(code, command);
 }

@@ -34,7 +34,7 @@ class RecordingEditor : public LineInput {
     }
 
     // Binds the editing commands beyond the default table on the keys the console
-    // editor gives them (all but its own Ctrl-L).
+    // editor gives them (all but its own commands: Ctrl-L, Tab, Ctrl-R and Ctrl-S).
     void bindEditingKeys();
 
     // Replaces the keys still to come.
