@@ -25,14 +25,20 @@ int findFrom(const char* text, int length, const std::string& needle, int from) 
 
 // Where needle begins in text on a character boundary (never on a trail byte): the last
 // such index at or before limit (backward), or the first at or after it; -1 for none.
-// The characters are stepped through only up to the places the byte scan finds.
-int matchAt(const char* text, int length, const std::string& needle, int limit, bool backward) {
+// The characters are those of the byte classes when given (the line as edited), else
+// stepped through, only up to the places the byte scan finds (an entry as it is shown).
+int matchAt(const char* text, const unsigned char* classes, int length, const std::string& needle,
+            int limit, bool backward) {
     int found = -1;
     int boundary = 0;
     for (int at = findFrom(text, length, needle, backward ? 0 : std::max(limit, 0));
          at >= 0 && !(backward && at > limit); at = findFrom(text, length, needle, at + 1)) {
-        while (boundary < at) boundary += sjisCharLength(text + boundary, length - boundary);
-        if (boundary != at) continue;
+        if (classes != nullptr) {
+            if (classes[at] == trailByteChar) continue;
+        } else {
+            while (boundary < at) boundary += sjisCharLength(text + boundary, length - boundary);
+            if (boundary != at) continue;
+        }
         found = at;
         if (!backward) break;
     }
@@ -64,7 +70,10 @@ bool LineInput::findInHistory(const std::string& text, bool backward, const Sear
     for (;;) {
         const char* entryText = place.entry ? place.entry->text : buf;
         const int length = place.entry ? place.entry->length : len;
-        const int at = matchAt(entryText, length, text, limit, backward);
+        // The line shown as it stands keeps its own characters (a lead byte typed alone is
+        // one); an entry shown anew is classified by its bytes.
+        const bool asShown = place.entry == cursor && lineIsText(entryText, length);
+        const int at = matchAt(entryText, asShown ? attr : nullptr, length, text, limit, backward);
         if (at >= 0) {
             found = {place.entry, place.index, at};
             return true;

@@ -133,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "(search) \\",
                    0},
+        // The line's own characters: a lead byte typed alone is a character of its own once
+        // a double-byte character follows it, and the search does not stop in that one.
+        SearchCase{"the_line_as_typed_has_its_own_characters",
+                   {},
+                   "",
+                   {0xF4, sjis(0x9F, 0xDC), home, ctrlS, 0xDC},
+                   "\xF4\x9F\xDC",
+                   0,
+                   "(search) \xDC",
+                   1},
         SearchCase{"esc_puts_the_line_back",
                    commands,
                    "typed",
