@@ -373,10 +373,6 @@ void TerminalOutput::writeOut() {
     noteRowsBelowCursor(writer->rowsBelowCursor());
 }
 
-int TerminalOutput::rowsBelowCursor() const {
-    return writer->rowsBelowCursor();
-}
-
 void TerminalOutput::writeOutDeferred() {
     if (deferred) writeOut();
 }

@@ -64,9 +64,6 @@ class TerminalOutput : public ConsoleStream {
     // rows: the screen's rows now (0 when not known).
     void resize(int columns, int reportedColumn, int reportedRow = 0, int rows = 0);
     bool moveToLineStart() override;
-    // Rows the line goes on below the cursor's as last written out or translated (see
-    // ScreenWriter::rowsBelowCursor); each write-out tells the fatal signals' handler.
-    int rowsBelowCursor() const;
     // Bytes as they are, straight to the terminal (a query such as ESC [ 6 n).
     void writeRaw(const char* bytes, std::size_t length);
     // Whether only the changes are sent: by default when the output is a terminal,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "conversion_fixture.h"
+#include "tests/support/key_names.h"
 
 namespace {
 
@@ -451,18 +452,17 @@ const std::string readingMode = "[ \xA4\xA2 ]", classMode = "[\xBB\xFA\xBC\xEF]"
                   convertingMode = "[\xB4\xC1\xBB\xFA]";
 const std::string aKanji = "\xB0\xA4", aHiragana = "\xA4\xA2", aKatakana = "\xA5\xA2";
 constexpr KeyCode aKanjiSjis = 0x88A2, aKatakanaSjis = 0x8341;
-constexpr KeyCode ctrlF = 6, ctrlN = 14, ctrlP = 16, down = 336;
 
 TEST_F(KeyLoop, MoveOutOfAClassChangedReadingCommitsIt) {
     conversionState().guardsReading = true;
     editor.setLine("", 0);
-    editor.keys = {'a', ' ', 'a', ctrlN, ctrlF, 'p'};
+    editor.keys = {'a', ' ', 'a', key::ctrlN, key::ctrlF, 'p'};
     library.responses = {echoes(aHiragana), modeTo(convertingMode, converting(aKanji, 0, 2)),
                          modeTo(readingMode, echoes(aKanji + aHiragana)),
                          modeTo(classMode, converting(aKanji + aKatakana, 2, 2))};
     library.kakutei = modeTo(readingMode, commits(aKanji + aKatakana));
     EXPECT_EQ(take(2), (Keys{aKanjiSjis, aKatakanaSjis}));
-    EXPECT_EQ(library.codes, (std::vector<int>{'a', ' ', 'a', ctrlN}));
+    EXPECT_EQ(library.codes, (std::vector<int>{'a', ' ', 'a', key::ctrlN}));
     EXPECT_EQ(library.requests.back().first, KC_KAKUTEI);
     EXPECT_EQ(editor.preedit(), 0);
     // Ctrl-F did nothing else; the letter after it starts a reading of its own.
@@ -473,7 +473,7 @@ TEST_F(KeyLoop, MoveOutOfAClassChangedReadingCommitsIt) {
 TEST_F(KeyLoop, ClassChangesAndTheKeysThatEndThemStillReachTheReading) {
     conversionState().guardsReading = true;
     editor.setLine("", 0);
-    editor.keys = {'a', ctrlN, down, ctrlP, 'k', 8, ctrlN, 13};
+    editor.keys = {'a', key::ctrlN, key::down, key::ctrlP, 'k', 8, key::ctrlN, 13};
     library.responses = {echoes(aHiragana),
                          modeTo(classMode, converting(aKatakana, 0, 2)),
                          converting("\x8E\xB1", 0, 2),
@@ -483,7 +483,8 @@ TEST_F(KeyLoop, ClassChangesAndTheKeysThatEndThemStillReachTheReading) {
                          modeTo(classMode, converting(aKatakana, 0, 2)),
                          modeTo(readingMode, commits(aKatakana))};
     EXPECT_EQ(editor.getkey(), aKatakanaSjis);
-    EXPECT_EQ(library.codes, (std::vector<int>{'a', ctrlN, 0x85, ctrlP, 'k', 8, ctrlN, 13}));
+    EXPECT_EQ(library.codes,
+              (std::vector<int>{'a', key::ctrlN, 0x85, key::ctrlP, 'k', 8, key::ctrlN, 13}));
     EXPECT_TRUE(library.requests.empty());
 }
 

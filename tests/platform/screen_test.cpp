@@ -217,7 +217,7 @@ TEST_P(Screen, RowsBelowTheCursorReachTheLinesLastRow) {
             output.putSequence("\33[K\33[u");
         }
         show();
-        terminal.write("\r" + std::string(output.rowsBelowCursor() + 1, '\n'));
+        terminal.write("\r" + std::string(output.screenWriter().rowsBelowCursor() + 1, '\n'));
         expectCursor(c.freshRow, 0);
     }
 }
