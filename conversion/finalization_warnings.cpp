@@ -7,8 +7,8 @@
 #include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
 #include "platform/encoding/codeset.h"
-#include "platform/terminal/char_width.h"
-#include "platform/terminal/output_encoder.h"
+#include "terminal_model/char_width.h"
+#include "terminal_model/output_encoder.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "console/key_assembly.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/encoding/codeset.h"
-#include "platform/terminal/input_transcoder.h"
-#include "platform/terminal/key_decoder.h"
-#include "platform/terminal/key_sequences.h"
+#include "terminal_model/input_transcoder.h"
+#include "terminal_model/key_decoder.h"
+#include "terminal_model/key_sequences.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/key_code.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
-#include "platform/terminal/key_sequences.h"
+#include "terminal_model/key_sequences.h"
 
 namespace {
 

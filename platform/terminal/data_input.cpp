@@ -9,9 +9,9 @@
 
 #include "common/char_class.h"
 #include "platform/console.h"
-#include "platform/terminal/char_width.h"
-#include "platform/terminal/data_text.h"
-#include "platform/terminal/output_encoder.h"
+#include "terminal_model/char_width.h"
+#include "terminal_model/data_text.h"
+#include "terminal_model/output_encoder.h"
 #include "platform/terminal/shared_stdin.h"
 #include "platform/terminal/signal_capture.h"
 #include "platform/terminal/terminal_keyboard.h"

@@ -6,8 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/encoding/codeset.h"
-#include "platform/terminal/input_transcoder.h"
-#include "platform/terminal/key_decoder.h"
+#include "terminal_model/input_transcoder.h"
+#include "terminal_model/key_decoder.h"
 
 namespace platform {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "common/char_class.h"
-#include "platform/terminal/char_width.h"
+#include "terminal_model/char_width.h"
 #include "platform/terminal/fatal_signals.h"
-#include "platform/terminal/screen_sink.h"
+#include "terminal_model/screen_sink.h"
 
 namespace platform {
 

@@ -7,10 +7,10 @@
 
 #include "platform/console.h"
 #include "platform/encoding/codeset.h"
-#include "platform/terminal/output_encoder.h"
-#include "platform/terminal/screen_diff.h"
-#include "platform/terminal/screen_sink.h"
-#include "platform/terminal/screen_writer.h"
+#include "terminal_model/output_encoder.h"
+#include "terminal_model/screen_diff.h"
+#include "terminal_model/screen_sink.h"
+#include "terminal_model/screen_writer.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/terminal/char_width.h"
+#include "terminal_model/char_width.h"
 #include "platform/terminal/controlling_terminal.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/raw_mode.h"

@@ -5,9 +5,9 @@
 #include "common/char_class.h"
 #include "platform/encoding/codeset.h"
 #include "platform/encoding/iconv_handle.h"
-#include "platform/terminal/char_width.h"
-#include "platform/terminal/input_transcoder.h"
-#include "platform/terminal/output_encoder.h"
+#include "terminal_model/char_width.h"
+#include "terminal_model/input_transcoder.h"
+#include "terminal_model/output_encoder.h"
 
 namespace {
 

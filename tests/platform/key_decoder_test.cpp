@@ -1,11 +1,11 @@
-#include "platform/terminal/key_decoder.h"
+#include "terminal_model/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/terminal/key_sequences.h"
+#include "terminal_model/key_sequences.h"
 
 namespace {
 

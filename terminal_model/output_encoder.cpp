@@ -1,6 +1,6 @@
-#include "platform/terminal/output_encoder.h"
+#include "terminal_model/output_encoder.h"
 
-#include "platform/terminal/char_width.h"
+#include "terminal_model/char_width.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/terminal/key_decoder.h"
+#include "terminal_model/key_decoder.h"
 
-#include "platform/terminal/key_sequences.h"
+#include "terminal_model/key_sequences.h"
 
 namespace platform {
 

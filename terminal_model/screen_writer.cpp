@@ -1,4 +1,4 @@
-#include "platform/terminal/screen_writer.h"
+#include "terminal_model/screen_writer.h"
 
 #include <algorithm>
 #include <cstdio>

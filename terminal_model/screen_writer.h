@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "platform/terminal/output_encoder.h"
-#include "platform/terminal/screen_sink.h"
+#include "terminal_model/output_encoder.h"
+#include "terminal_model/screen_sink.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/char_width.h"
+#include "terminal_model/char_width.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/terminal/input_transcoder.h"
+#include "terminal_model/input_transcoder.h"
 
 #include "common/char_class.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/data_text.h"
+#include "terminal_model/data_text.h"
 
 #include <algorithm>
 

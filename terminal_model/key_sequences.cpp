@@ -1,4 +1,4 @@
-#include "platform/terminal/key_sequences.h"
+#include "terminal_model/key_sequences.h"
 
 #include <cctype>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "platform/terminal/screen_diff.h"
+#include "terminal_model/screen_diff.h"
 
 #include <algorithm>
 #include <cstdio>

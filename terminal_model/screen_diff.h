@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/screen_sink.h"
+#include "terminal_model/screen_sink.h"
 
 namespace platform {
 
