@@ -41,7 +41,10 @@ HistoryNode* Histories::newEntry(char* text, int32_t length) {
 }
 
 void Histories::appendHistory(char* text) {
-    const auto length = static_cast<int32_t>(std::strlen(text));
+    appendHistory(text, static_cast<int32_t>(std::strlen(text)));
+}
+
+void Histories::appendHistory(char* text, int32_t length) {
     if (storeEntry(text, length) && store) store->keep(text, length);
 }
 

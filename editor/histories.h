@@ -38,6 +38,9 @@ class Histories {
     // Takes ownership of the heap block text; throws MallocError and leaves it to the
     // caller when the entry cannot be obtained.
     void appendHistory(char* text);
+    // The same for a line of length bytes, which may hold zero bytes of its own (a line
+    // brought back from the file can): every byte is kept.
+    void appendHistory(char* text, int32_t length);
     void dropScratch();
     int cursorBack();     // 1 at the oldest entry, else 0 after moving
     int cursorForward();  // 1 at the newest (scratch) entry, else 0 after moving

@@ -85,7 +85,7 @@ char* LineInput::finishAccepted(bool& ended) {
     buf[len] = '\0';
     char* line = buf;
     if (len >= 1) {
-        appendHistory(line);
+        appendHistory(line, len);
         buf = nullptr;  // the history owns it now
     } else {
         dropScratch();

@@ -116,6 +116,22 @@ TEST_F(HistoryFileStoreTest, AcceptedLinesReachTheFileAndComeBack) {
     EXPECT_EQ(later.historyTexts(), (std::vector<std::string>{"a\\b", "\x93\xfa"}));
 }
 
+// A zero byte is a byte of the entry like any other: accepted again, the entry keeps it,
+// and so does the line the file gets.
+TEST_F(HistoryFileStoreTest, AZeroByteInAnEntryIsKeptWhenItIsAcceptedAgain) {
+    std::ofstream(path) << "a\\x00b\n";
+    auto store = std::make_unique<HistoryFileStore>(path, 0);
+    store->loadInto(editor);
+    editor.attachHistoryStore(std::move(store));
+    editor.setScript({key::up, key::enter});
+    ASSERT_NE(editor.run(nullptr), nullptr);
+    const std::string entry("a\0b", 3);
+    EXPECT_EQ(editor.historyTexts(), (std::vector<std::string>{entry, entry}));
+    RecordingEditor later;
+    HistoryFileStore(path, 0).loadInto(later);
+    EXPECT_EQ(later.historyTexts(), (std::vector<std::string>{entry, entry}));
+}
+
 TEST_F(HistoryFileStoreTest, AFileThatCannotBeReadRestoresNothing) {
     HistoryFileStore("/", 0).loadInto(editor);
     EXPECT_EQ(editor.historyCount(), 0);
