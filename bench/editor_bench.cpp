@@ -4,6 +4,8 @@
 //   recall   N Up presses through a history of N entries, then Esc
 //   initial  an initial text of N bytes shown, End, Enter
 //   atstart  N keys typed at the start of an N-byte line (the rest redrawn after each)
+//   left     Left in an N-byte line, timed from the first key to the last
+//   backsp   Backspace at the end of an N-byte line, timed the same way
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -109,6 +111,33 @@ void atStart(long bytes) {
                 seconds * 1e9 / static_cast<double>(editor.bytesWritten));
 }
 
+// Times the keys alone: from handing out the first key to handing out the one after the
+// last, so that showing the initial text is not counted.
+class KeyTimingEditor : public NullEditor {
+  public:
+    KeyCode getkey() override {
+        const KeyCode key = NullEditor::getkey();
+        ++handedOut;
+        if (handedOut == 1) first = Clock::now();
+        last = Clock::now();
+        return key;
+    }
+    double keySeconds() const { return std::chrono::duration<double>(last - first).count(); }
+
+  private:
+    long handedOut = 0;
+    Clock::time_point first, last;
+};
+
+void perKey(const char* scenario, KeyCode key, long bytes) {
+    constexpr long keys = 2000;
+    KeyTimingEditor editor;
+    const std::string text(bytes, 'i');
+    editor.play(key, keys, key::esc);
+    editor.readLine(text.c_str());
+    report(scenario, bytes, editor.keySeconds(), keys);
+}
+
 }  // namespace
 
 int main() {
@@ -123,5 +152,9 @@ int main() {
         for (int run = 0; run < 3; ++run) initial(n);
     for (long n : {2000L, 10000L})
         for (int run = 0; run < 3; ++run) atStart(n);
+    for (long n : {1000L, 100000L, 1000000L})
+        for (int run = 0; run < 3; ++run) perKey("left", key::left, n);
+    for (long n : {10000L, 100000L, 1000000L})
+        for (int run = 0; run < 3; ++run) perKey("backsp", key::backspace, n);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -7,8 +8,15 @@
 
 namespace {
 
-// Growth leaves this many spare bytes behind the line.
+// Growth leaves this many spare bytes behind a line of ordinary length; a line past
+// geometricFrom bytes gets half its length again, so that a long line typed or pasted
+// piece by piece is not moved again every 40 bytes.
 constexpr int64_t spareBytes = 40;
+constexpr int64_t geometricFrom = 4096;
+
+int64_t spareFor(int64_t needed) {
+    return needed < geometricFrom ? spareBytes : needed / 2;
+}
 
 int textLength(const char* text) {
     return static_cast<int>(std::strlen(text));
@@ -18,8 +26,9 @@ int textLength(const char* text) {
 
 void LineInput::openGap(int at, int n) {
     if (capacity < len + n) {
-        const int64_t wanted = int64_t{len} + n + spareBytes;
-        if (wanted > INT32_MAX) throw MallocError();
+        const int64_t needed = int64_t{len} + n;
+        if (needed + spareBytes > INT32_MAX) throw MallocError();
+        const int64_t wanted = std::min<int64_t>(INT32_MAX, needed + spareFor(needed));
         // Both arrays grow before anything moves, so a failure leaves the line as it was;
         // a buf that grew while attr could not is still only used up to capacity.
         void* grownText = heapResize(buf, static_cast<std::size_t>(wanted));
@@ -30,12 +39,14 @@ void LineInput::openGap(int at, int n) {
         attr = static_cast<unsigned char*>(grownClasses);
         capacity = static_cast<int32_t>(wanted);
     }
+    noteChange(at, 0, n);
     std::memmove(buf + at + n, buf + at, len - at);
     std::memmove(attr + at + n, attr + at, len - at);
     len += n;
 }
 
 void LineInput::closeGap(int at, int n) {
+    noteChange(at, n, 0);
     std::memmove(buf + at, buf + at + n, len - at - n);
     std::memmove(attr + at, attr + at + n, len - at - n);
     len -= n;
@@ -99,6 +110,8 @@ int LineInput::replaceRange(int at, int oldCount, const char* text, int count) {
         openGap(at + oldCount, count - oldCount);
     else if (oldCount > count)
         closeGap(at + count, oldCount - count);
+    const int rewritten = oldCount < count ? oldCount : count;
+    noteChange(at, rewritten, rewritten);
     storeClassified(at, text, count);
     settleLoneLeads(at, count);
     return count - oldCount;
@@ -125,11 +138,15 @@ void LineInput::storeClassified(int at, const char* text, int count) {
 // a character of its own; otherwise the commands would take the next byte as its trail and
 // could stop on, or delete, half of the following character.
 void LineInput::settleLoneLeads(int at, int count) {
+    const auto makeSingle = [this](int i) {
+        noteChange(i, 1, 1);
+        attr[i] = singleByteChar;
+    };
     if (at > 0 && attr[at - 1] == leadByteChar && count > 0 && attr[at] != trailByteChar)
-        attr[at - 1] = singleByteChar;
+        makeSingle(at - 1);
     const int end = at + count;
     if (count > 0 && end < len && attr[end - 1] == leadByteChar && attr[end] != trailByteChar)
-        attr[end - 1] = singleByteChar;
+        makeSingle(end - 1);
 }
 
 // Writes count bytes from the cursor on, moving the cursor behind them.

@@ -50,6 +50,7 @@ CommandResult LineInput::endOfLine(KeyCode) {
 
 CommandResult LineInput::killToEnd(KeyCode) {
     const int erased = len - pos;
+    noteChange(pos, erased, 0);
     len = pos;
     redrawTail(erased);  // no tail is left: only the erased columns are blanked
     return commandGoOn;

@@ -201,6 +201,8 @@ class LineInput : public Histories {
     InsertedText heldKeys;
 
     // Edit-buffer helpers.
+    // Every change of the line's bytes or classes tells undo first what it takes away.
+    void noteChange(int at, int removed, int inserted);
     void storeClassified(int at, const char* text, int count);
     void settleLoneLeads(int at, int count);
     void makeScratchEntry();

@@ -14,6 +14,7 @@ CommandResult LineInput::transposeChars(KeyCode) {
     const int first = middle - start, second = end - middle;
     std::string text(buf + start, end - start);
     std::string classes(reinterpret_cast<const char*>(attr) + start, end - start);
+    noteChange(start, end - start, end - start);
     std::memcpy(buf + start, text.data() + first, second);
     std::memcpy(buf + start + second, text.data(), first);
     std::memcpy(attr + start, classes.data() + first, second);

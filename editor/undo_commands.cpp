@@ -28,19 +28,28 @@ void LineInput::insertHeldKeys() {
 bool LineInput::noteEdit(KeyBinding command) {
     const bool typing =
         command == &LineInput::insertChar && previousCommand == &LineInput::insertChar;
-    if (!typing) undo.note(buf, attr, len, pos);
+    if (!typing) undo.note(pos);
     return !typing;
 }
 
 void LineInput::settleEdit(KeyBinding command, bool noted) {
-    if (noted) undo.settle(buf, len);
+    if (noted) undo.settle(buf, attr, len);
     previousCommand = command;
 }
 
 CommandResult LineInput::undoEdit(KeyCode) {
     if (undo.empty()) return commandGoOn;
-    showSnapshot(undo.takeNewest());
+    const UndoList::Edit edit = undo.takeNewest();
+    LineSnapshot line = snapshotOfLine();
+    revertEdit(edit, line.text, line.classes);
+    line.pos = edit.pos;
+    const UndoList::Pause pause(undo);
+    showSnapshot(line);
     return commandGoOn;
+}
+
+void LineInput::noteChange(int at, int removed, int inserted) {
+    undo.record(buf, attr, len, at, removed, inserted);
 }
 
 // Ctrl-X begins two-key commands; of them there is Ctrl-X Ctrl-U, undo. Another second
