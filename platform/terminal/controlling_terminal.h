@@ -4,10 +4,13 @@
 
 namespace platform {
 
+// Whether both descriptors are one terminal.
+bool sameTerminal(int a, int b);
+
 // While it lives, what the editor draws goes to the terminal the keys come from when
-// standard output is written and is not a terminal (redirected into a file or a pipe): the
-// program's own output still goes where standard output points, the line is shown where it is
-// typed.
+// standard output is not that terminal (a file, a pipe or another terminal): the
+// program's own output still goes where standard output points, the line is shown where it
+// is typed.
 class DrawOnKeyboardTerminal {
   public:
     DrawOnKeyboardTerminal(TerminalOutput& output, int keyboardFd);

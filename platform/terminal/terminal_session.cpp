@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "terminal_model/char_width.h"
 #include "platform/terminal/controlling_terminal.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/raw_mode.h"
 #include "platform/terminal/signal_capture.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_output.h"
+#include "terminal_model/char_width.h"
 
 namespace platform {
 
@@ -52,10 +52,12 @@ SessionState* current = nullptr;
 std::vector<std::unique_ptr<SessionState>> sessions;  // nested sessions, innermost last
 
 // Where the cursor is, as the terminal says; row and column 0 when it does not answer
-// (a terminal that never did is not asked again).
+// (a terminal that never did is not asked again). Only the keys' terminal is asked: the
+// answer of any other would not be read, and would reach that terminal's next reader.
 TerminalKeyboard::CursorPlace askCursorPlace(TerminalKeyboard& keyboard, TerminalOutput& output,
                                              bool rawMode) {
-    if (!rawMode || !isatty(output.fileDescriptor()) || keyboard.cursorReportOutstanding())
+    if (!rawMode || !sameTerminal(output.fileDescriptor(), keyboard.fileDescriptor()) ||
+        keyboard.cursorReportOutstanding())
         return {};
     static const char query[] = "\33[6n";
     output.writeRaw(query, sizeof query - 1);
@@ -105,7 +107,9 @@ void onWindowChange() {
 
 // While a line is read, the terminal marks what is pasted (bracketed paste).
 void markPastes(const SessionState& session, TerminalOutput& output, bool on) {
-    if (!session.raw->active() || !isatty(output.fileDescriptor())) return;
+    if (!session.raw->active() ||
+        !sameTerminal(output.fileDescriptor(), terminalKeyboard().fileDescriptor()))
+        return;
     output.writeRaw(on ? "\33[?2004h" : "\33[?2004l", 8);
 }
 

@@ -2,6 +2,7 @@
 that hangs up or never answers the cursor position report, input that ends."""
 
 import os
+import select
 import shlex
 import shutil
 import signal
@@ -94,16 +95,32 @@ LEFT = b"\33[D"
 
 
 class OwnKeyboard:
-    """A pseudo-terminal of the test's own as the program's standard input, while the screen
-    is the tmux pane: closing it ends the input and leaves the screen to look at."""
+    """A pseudo-terminal of the test's own as the program's standard input, while standard
+    output is the tmux pane: the line is drawn on this one, where it is typed (a screen of
+    its own, in pyte), and closing it ends the input."""
 
     def __init__(self):
+        import pyte
         self.master, slave = os.openpty()
         self.path = os.ttyname(slave)
         os.close(slave)
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.ByteStream(self.screen)
 
     def send(self, data):
         os.write(self.master, data)
+
+    def wait_cursor(self, x, y):
+        deadline = time.monotonic() + 15
+        while (self.screen.cursor.x, self.screen.cursor.y) != (x, y):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"cursor not at {(x, y)}: {self.rows(3)}")
+            ready, _, _ = select.select([self.master], [], [], 0.02)
+            if ready:
+                self.stream.feed(os.read(self.master, 65536))
+
+    def rows(self, count):
+        return [row.rstrip() for row in self.screen.display[:count]]
 
     def close(self):
         if self.master >= 0:
@@ -119,41 +136,45 @@ class LineEndedFromOutside(SessionTest):
     # the shell's on the signal that ended the program, or the program's own
     CASES = [("intr key", REGINA_HALT), ("quit key", SHELL_REPORT),
              (signal.SIGTERM, REGINA_HALT), (signal.SIGHUP, REGINA_HALT),
-             (signal.SIGSEGV, SHELL_REPORT), (signal.SIGUSR1, SHELL_REPORT),
-             ("end of input", "input ended$")]
+             (signal.SIGSEGV, SHELL_REPORT), (signal.SIGUSR1, SHELL_REPORT)]
 
     def test_next_output_starts_below_a_line_over_two_rows(self):
         line = "".join(chr(ord("a") + i % 26) for i in range(100))
         rows = [("> " + line)[:80], ("> " + line)[80:]]
         for end, next_row in self.CASES:
             with self.subTest(end=getattr(end, "name", end)):
-                keyboard, script = None, SAY_AT_THE_END
-                if end == "end of input":
-                    keyboard = OwnKeyboard()
-                    self.addCleanup(keyboard.close)
-                    # The pane, left in its own modes, would echo the answer to the
-                    # cursor position question.
-                    script = "'stty -echo </dev/tty'\n" + script
-                s = self.session(script=script, jobs=True,
-                                 stdin=keyboard.path if keyboard else None)
-                send = keyboard.send if keyboard else s.send
+                s = self.session(script=SAY_AT_THE_END, jobs=True)
                 s.wait_for("> ")
-                send(line.encode())
+                s.send(line.encode())
                 s.wait_until(lambda s: s.cursor() == (len(rows[1]), 1), what="the line")
-                send(LEFT * 30)  # into the line's first row
+                s.send(LEFT * 30)  # into the line's first row
                 s.wait_until(lambda s: s.cursor() == (72, 0), what="the cursor moved")
                 if end == "intr key":
                     s.send(b"\x03")
                 elif end == "quit key":
                     s.send(b"\x1c")
-                elif keyboard:
-                    keyboard.close()
                 else:
                     s.signal(end)
                 s.wait_exit()
                 screen = s.screen()
                 self.assertEqual(screen[:2], rows, "the line whole")
                 self.assertRegex(screen[2], "^" + next_row, "the row below the line")
+
+    def test_line_typed_on_another_terminal_stays_whole_there_at_the_end_of_input(self):
+        line = "".join(chr(ord("a") + i % 26) for i in range(100))
+        rows = [("> " + line)[:80], ("> " + line)[80:]]
+        keyboard = OwnKeyboard()
+        self.addCleanup(keyboard.close)
+        s = self.session(script=SAY_AT_THE_END, stdin=keyboard.path)
+        keyboard.wait_cursor(2, 0)
+        keyboard.send(line.encode())
+        keyboard.wait_cursor(len(rows[1]), 1)
+        keyboard.send(LEFT * 30)
+        keyboard.wait_cursor(72, 0)
+        keyboard.close()
+        s.wait_exit()
+        self.assertEqual(keyboard.rows(3), rows + [""], "the line whole where it was typed")
+        self.assertEqual(s.screen()[0], "input ended", "standard output")
 
 
 def cores_land_in_the_working_directory():
