@@ -52,16 +52,16 @@ void measure(const char* name, BenchCanna& editor, long keysOut) {
 
 int main() {
     BenchCanna editor;
-    if (conversionState().conversionActive == 0) {
+    if (!conversionState().conversionActive) {
         std::fprintf(stderr, "conversion library not loaded\n");
         return 1;
     }
     const long count = 200000;
 
     editor.script = {'a', 'b', 'c', 'd'};
-    conversionState().conversionActive = 0;
+    conversionState().conversionActive = false;
     measure("conversion off", editor, count);
-    conversionState().conversionActive = 1;
+    conversionState().conversionActive = true;
     measure("on, alphabet mode", editor, count);
 
     // Japanese input on (Ctrl-O), straight to the library; then readings converted and

@@ -34,7 +34,7 @@ class CannaInput : public LineInput {
     static bool startCanna(bool needsServer);
     static void stopConversion();
     static void forgetLibrary();
-    static int homeInitMissing();
+    static bool homeInitMissing();
     static int scriptDriveDefault();
 
     // Preedit, guide line and mode display.
@@ -45,7 +45,7 @@ class CannaInput : public LineInput {
     static bool guideHeld();
     void showMode(const char* mode);
     void showModeAndGuide(const char* mode);
-    static int isBlank(const char* text);
+    static bool isBlank(const char* text);
     // Draws the preedit on screen again from the cursor at pos (after the line was drawn
     // again), leaving the cursor behind it.
     void drawPreeditAgain();

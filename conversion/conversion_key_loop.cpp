@@ -17,7 +17,7 @@ bool CannaInput::rawKeyWaiting() {
 
 bool CannaInput::keyWaiting() {
     const ConversionState& state = conversionState();
-    const bool queued = state.conversionActive != 0 && state.pendingIndex > 0 &&
+    const bool queued = state.conversionActive && state.pendingIndex > 0 &&
                         state.pendingIndex < pendingKeysSize &&
                         state.pendingKeys[state.pendingIndex] != 0;
     return queued || rawKeyWaiting();
@@ -28,7 +28,7 @@ bool CannaInput::keyWaiting() {
 // what it would show had each been inserted at once.
 KeyCode CannaInput::getkey() {
     ConversionState& state = conversionState();
-    if (state.conversionActive == 0) return rawGetkey();
+    if (!state.conversionActive) return rawGetkey();
 
     KeyCode key = 0;
     if (state.pendingIndex > 0 &&
@@ -42,7 +42,7 @@ KeyCode CannaInput::getkey() {
     // A guide line the library still holds (the last call ended with its list open) is
     // shown again with the mode.
     bool guideShown = guideHeld();
-    if (guideShown || (state.modeString != nullptr && isBlank(state.modeString) == 0)) {
+    if (guideShown || (state.modeString != nullptr && !isBlank(state.modeString))) {
         insertHeldKeys();
         showModeAndGuide(state.modeString);
     }
@@ -127,9 +127,9 @@ void CannaInput::holdEcho(const jrKanjiStatus& status) {
 
 void CannaInput::showHeldEcho() {
     ConversionState& state = conversionState();
-    state.eucOutput = 1;
+    state.eucOutput = true;
     preeditPrintf("|%s|", state.heldEcho);
-    state.eucOutput = 0;
+    state.eucOutput = false;
     state.heldEcho[0] = 0;
 }
 
@@ -139,9 +139,9 @@ void CannaInput::showEcho(const jrKanjiStatus& status, bool* guideShown) {
     copyWholeEuc(echoCopy, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
     ConversionState& state = conversionState();
-    state.eucOutput = 1;
+    state.eucOutput = true;
     preeditPrintf("|%s|", echoCopy);
-    state.eucOutput = 0;
+    state.eucOutput = false;
     const int guide = showGuideLine(&status, state.modeString);
     // No guide line in the record: the library still holds the one on the row (a key it
     // ignores while its list is open, such as Esc, reports the same echo and no guide line).

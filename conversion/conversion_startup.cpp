@@ -22,15 +22,15 @@ void makeOutputLineBuffered() {
 
 void CannaInput::startupOnce() {
     ConversionState& state = conversionState();
-    if (state.startupPending == 0) return;
+    if (!state.startupPending) return;
     makeOutputLineBuffered();
     startConversion();
     // Also when conversion stayed off: it is never tried again.
-    state.startupPending = 0;
+    state.startupPending = false;
 }
 
 void CannaInput::skipStartup() {
-    conversionState().startupPending = 0;
+    conversionState().startupPending = false;
 }
 
 void CannaInput::startConversion() {
@@ -40,7 +40,7 @@ void CannaInput::startConversion() {
     ConversionState& state = conversionState();
     state.jrKanjiString = uimKanjiString;
     state.jrKanjiControl = uimKanjiControl;
-    state.conversionActive = 1;
+    state.conversionActive = true;
     std::atexit(stopConversion);
     StartupServices library(state.jrKanjiControl);
     initializeConversion(library, state.defaultInitPath);
@@ -62,7 +62,7 @@ bool CannaInput::startCanna(bool needsServer) {
     state.jrKanjiString = reinterpret_cast<StringEntry>(stringEntry);
     state.jrKanjiControl = reinterpret_cast<ControlEntry>(controlEntry);
     state.cannaModule = module.release();
-    state.conversionActive = 1;
+    state.conversionActive = true;
     state.guardsReading = true;
 
     std::atexit(stopConversion);
@@ -93,7 +93,7 @@ void CannaInput::forgetLibrary() {
     HMODULE module = state.cannaModule;
     state.cannaModule = nullptr;
     // Nothing may call into the module once it is gone.
-    state.conversionActive = 0;
+    state.conversionActive = false;
     state.jrKanjiString = nullptr;
     state.jrKanjiControl = nullptr;
     state.guardsReading = false;
@@ -101,7 +101,7 @@ void CannaInput::forgetLibrary() {
     if (module != nullptr) DosFreeModule(module);
 }
 
-int CannaInput::homeInitMissing() {
+bool CannaInput::homeInitMissing() {
     StartupServices system;
     return ::homeInitMissing(system);
 }

@@ -13,8 +13,8 @@ ConversionState& conversionState() {
 
 void freshConversionState(StringEntry string, ControlEntry control) {
     state = ConversionState();
-    state.startupPending = 0;
+    state.startupPending = false;
     state.jrKanjiString = string;
     state.jrKanjiControl = control;
-    state.conversionActive = string != nullptr && control != nullptr ? 1 : 0;
+    state.conversionActive = string != nullptr && control != nullptr;
 }

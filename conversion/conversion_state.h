@@ -14,8 +14,8 @@ using ControlEntry = int (*)(int context, int request, char* argument);
 // conversion library. Written by the start-up and the exit routine, and by the key loop
 // between calls; reached only through conversionState().
 struct ConversionState {
-    unsigned char startupPending = 1;  // the one-time start-up has not run yet
-    int conversionActive = 0;          // 1: keys pass through the library
+    bool startupPending = true;     // the one-time start-up has not run yet
+    bool conversionActive = false;  // keys pass through the library
     StringEntry jrKanjiString = nullptr;
     ControlEntry jrKanjiControl = nullptr;
     void* cannaModule = nullptr;  // module handle from DosLoadModule
@@ -35,8 +35,8 @@ struct ConversionState {
     // The guide line the library holds (EUC-JP), empty when it holds none. The library
     // reports it only when it changes, so it is shown again with every mode shown.
     char guideCopy[guideCopySize] = {};
-    // 1 while the preedit is written: its text is EUC-JP and is converted on output.
-    int eucOutput = 0;
+    // While the preedit is written: its text is EUC-JP and is converted on output.
+    bool eucOutput = false;
     // The width the library draws its guide line in (guide_width.h).
     int guideWidth = libraryGuideWidth;
     // The library is Canna's, which cannot be trusted with some states of its reading

@@ -7,7 +7,7 @@
 
 void fitGuideLine(int columns) {
     ConversionState& state = conversionState();
-    if (state.conversionActive == 0 || state.jrKanjiControl == nullptr) return;
+    if (!state.conversionActive || state.jrKanjiControl == nullptr) return;
     const int mode = state.jrKanjiControl(conversionContext, KC_QUERYMAXMODESTR, nullptr);
     // The status row's last column stays free (status_line.cpp).
     const int width = std::min(libraryGuideWidth, columns - 1 - std::max(mode, 0));

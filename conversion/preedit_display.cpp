@@ -43,7 +43,7 @@ void CannaInput::preeditPrintf(const char* format, ...) {
     va_end(args);
     if (n < 0) n = 0;
     if (n >= static_cast<int>(sizeof text)) n = static_cast<int>(sizeof text) - 1;
-    if (conversionState().eucOutput == 1) {
+    if (conversionState().eucOutput) {
         // A cut text ends in an incomplete unit, which the conversion drops.
         n = eucToSjis(text, text);
     } else {
@@ -111,9 +111,9 @@ void CannaInput::printModeAndGuide(const char* mode) {
     statusPrintf("%s%s", mode ? mode : "", conversionState().guideCopy);
 }
 
-int CannaInput::isBlank(const char* text) {
+bool CannaInput::isBlank(const char* text) {
     for (; *text != 0; ++text) {
-        if (!isWhiteSpaceByte(static_cast<unsigned char>(*text))) return 0;
+        if (!isWhiteSpaceByte(static_cast<unsigned char>(*text))) return false;
     }
-    return 1;
+    return true;
 }

@@ -57,7 +57,7 @@ void initializeConversion(StartupServices& services, char* defaultInitPath) {
     const char* kanset = services.environment("KANSET");
     const int drive = services.currentDrive();
     if (!isSet(kanset)) {
-        if (homeInitMissing(services) != 0) {
+        if (homeInitMissing(services)) {
             const int letter = scriptDriveDefault(services, defaultInitPath);
             if (letter != -1) services.changeDrive(letter);
         }
@@ -70,14 +70,14 @@ void initializeConversion(StartupServices& services, char* defaultInitPath) {
     services.changeDrive(drive);
 }
 
-int homeInitMissing(StartupServices& services) {
+bool homeInitMissing(StartupServices& services) {
     const char* home = services.environment("HOME");
-    if (!isSet(home)) return 1;
+    if (!isSet(home)) return true;
     char path[homePathSize];
     const int length = std::snprintf(path, sizeof path, "%s/.canna", home);
     // A path that does not fit names no file that could be found.
-    if (length < 0 || length >= homePathSize) return 1;
-    return services.fileExists(path) ? 0 : 1;
+    if (length < 0 || length >= homePathSize) return true;
+    return !services.fileExists(path);
 }
 
 int scriptDriveDefault(StartupServices& services, char* defaultInitPath) {

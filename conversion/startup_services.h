@@ -33,5 +33,5 @@ const char* kansetFileName(const char* kanset);
 // it initialises fits there; the library must not be started otherwise.
 bool settingsFitLibrary(StartupServices& services);
 
-int homeInitMissing(StartupServices& services);
+bool homeInitMissing(StartupServices& services);
 int scriptDriveDefault(StartupServices& services, char* defaultInitPath);

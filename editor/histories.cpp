@@ -35,7 +35,7 @@ HistoryNode* Histories::newEntry(char* text, int32_t length) {
     node->prev = top;
     node->next = nullptr;
     node->length = length;
-    node->borrowed = 0;
+    node->borrowed = false;
     node->text = text;
     return node;
 }
@@ -68,7 +68,7 @@ bool Histories::storeEntry(char* text, int32_t length) {
         dropScratch();
         if (!top->borrowed) heapRelease(top->text);
         top->text = text;
-        top->borrowed = 0;
+        top->borrowed = false;
         return false;
     }
     HistoryNode* node = newEntry(text, length);
@@ -116,16 +116,16 @@ void Histories::dropScratch() {
     top->next = nullptr;
 }
 
-int Histories::cursorBack() {
-    if (cursor->prev == nullptr) return 1;
+bool Histories::cursorBack() {
+    if (cursor->prev == nullptr) return true;
     cursor = cursor->prev;
     --cursorIndex;
-    return 0;
+    return false;
 }
 
-int Histories::cursorForward() {
-    if (cursor->next == nullptr) return 1;
+bool Histories::cursorForward() {
+    if (cursor->next == nullptr) return true;
     cursor = cursor->next;
     ++cursorIndex;
-    return 0;
+    return false;
 }

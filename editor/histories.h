@@ -8,8 +8,8 @@ struct HistoryNode {
     HistoryNode* prev;  // next older entry
     HistoryNode* next;  // next newer entry, or the scratch entry behind the newest
     int32_t length;
-    uint32_t borrowed;  // non-zero: the text is not ours to release
-    char* text;         // zero-terminated Shift_JIS
+    bool borrowed;  // the text is not ours to release
+    char* text;     // zero-terminated Shift_JIS
 };
 
 // Which lines are kept. The default is the editor's own rule: every non-empty line, as
@@ -42,8 +42,8 @@ class Histories {
     // brought back from the file can): every byte is kept.
     void appendHistory(char* text, int32_t length);
     void dropScratch();
-    int cursorBack();     // 1 at the oldest entry, else 0 after moving
-    int cursorForward();  // 1 at the newest (scratch) entry, else 0 after moving
+    bool cursorBack();     // true at the oldest entry, else false after moving
+    bool cursorForward();  // true at the newest (scratch) entry, else false after moving
 
     void setHistoryRules(const HistoryRules& newRules);
     void attachHistoryStore(std::unique_ptr<HistoryStore> newStore);

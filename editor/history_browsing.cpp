@@ -15,7 +15,7 @@ CommandResult LineInput::previousHistory(KeyCode) {
         cursor = top;
         cursorIndex = count;
         showHistoryEntry();
-    } else if (cursorBack() == 0) {
+    } else if (!cursorBack()) {
         showHistoryEntry();
     }
     return commandGoOn;
@@ -23,7 +23,7 @@ CommandResult LineInput::previousHistory(KeyCode) {
 
 CommandResult LineInput::nextHistory(KeyCode) {
     if (top == nullptr || cursor == nullptr) return commandGoOn;
-    if (cursorForward() != 0) return commandGoOn;
+    if (cursorForward()) return commandGoOn;
     showHistoryEntry();
     if (cursor->next == nullptr) {
         // Back at the line typed before browsing: it is the edit buffer's own text again.

@@ -4,7 +4,7 @@
 #include "editor/line_input.h"
 
 KeyTable defaultKeyTable;
-unsigned char defaultKeyTableBuilt = 0;
+bool defaultKeyTableBuilt = false;
 
 namespace {
 
@@ -44,7 +44,7 @@ void buildDefaultKeyTable() {
     for (KeyCode code = 32; code <= 255; ++code) defaultKeyTable[code] = &LineInput::insertChar;
     for (const DefaultBinding& binding : defaultBindings)
         defaultKeyTable[binding.code] = binding.command;
-    defaultKeyTableBuilt = 1;
+    defaultKeyTableBuilt = true;
 }
 
 bool inKeyTable(int code) {

@@ -23,7 +23,7 @@ using KeyTable = std::array<KeyBinding, keyTableSize>;
 
 // Shared by every editor that has not rebound a key; filled by the first constructor.
 extern KeyTable defaultKeyTable;
-extern unsigned char defaultKeyTableBuilt;
+extern bool defaultKeyTableBuilt;
 
 // The line editor: edit buffer, key table, read loop and commands. Everything that
 // touches the screen or the keyboard is a virtual operation of a derived class.

@@ -17,14 +17,14 @@ TtyCannaInputR* storedInput() {
     return std::launder(reinterpret_cast<TtyCannaInputR*>(theInputStorage));
 }
 
-unsigned terminate();
+bool terminate();
 
 void terminateAtExit() {
     terminate();
 }
 
-unsigned initialise() {
-    if (initialised) return 1;
+bool initialise() {
+    if (initialised) return true;
     try {
         new (theInputStorage) TtyCannaInputR(defaultColumns, defaultRows);
         // At process exit the library's static objects, the console stream and the
@@ -34,15 +34,15 @@ unsigned initialise() {
         platform::standardOutput();
         platform::keyboard();
     } catch (...) {
-        return 0;
+        return false;
     }
     initialised = true;
     std::atexit(terminateAtExit);
-    return 1;
+    return true;
 }
 
-unsigned terminate() {
-    if (terminated) return 1;
+bool terminate() {
+    if (terminated) return true;
     terminated = true;
     if (initialised) {
         storedInput()->~TtyCannaInputR();
@@ -51,7 +51,7 @@ unsigned terminate() {
         platform::standardOutput().flush();
     }
     CannaInput::stopConversion();
-    return 1;
+    return true;
 }
 
 }  // namespace
@@ -67,9 +67,9 @@ bool theInputReady() {
 unsigned libraryInitTerm(unsigned flag) {
     switch (flag) {
         case 0:
-            return initialise();
+            return initialise() ? 1 : 0;
         case 1:
-            return terminate();
+            return terminate() ? 1 : 0;
         default:
             return 0;
     }

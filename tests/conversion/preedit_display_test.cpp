@@ -91,9 +91,9 @@ TEST_F(PreeditDisplay, NarrowerPreeditWritesBackTheWholeCharacterTheOldOneEndedO
 
 TEST_F(PreeditDisplay, OverDoubleByteTextAtTheCursor) {
     editor.setLine(hiraganaA + hiraganaI + hiraganaA, 2);
-    editor.setEucOutput(1);
+    editor.setEucOutput(true);
     editor.preeditPrintf("|%s|", "\xA4\xCB");  // に
-    editor.setEucOutput(0);
+    editor.setEucOutput(false);
     expectScreen(hiraganaA + "|\x82\xC9|", 6);
     editor.erasePreedit();
     expectScreen(hiraganaA + hiraganaI + hiraganaA, 2);
@@ -101,7 +101,7 @@ TEST_F(PreeditDisplay, OverDoubleByteTextAtTheCursor) {
 
 TEST_F(PreeditDisplay, EucTextIsMeasuredInShiftJisColumns) {
     editor.setLine("", 0);
-    editor.setEucOutput(1);
+    editor.setEucOutput(true);
     editor.preeditPrintf("|%s|", "\xC6\xFC\x8E\xB1");  // a kanji and a half-width katakana
     EXPECT_EQ(editor.preedit(), 5);
     EXPECT_EQ(editor.output, "|\x93\xFA\xB1|");
