@@ -149,7 +149,9 @@ void noteSignal(int sig) {
     signalSeen = sig;
 }
 
-TEST_F(EntryCall, SignalWhileReadingFailsCallAndReachesHostHandler) {
+// The call returns as a cancelled line: the host's handler has the signal, and what the
+// host makes of it (Regina's HALT) is what the program sees, not a failed call.
+TEST_F(EntryCall, SignalWhileReadingReturnsEmptyAndReachesHostHandler) {
     struct sigaction host {};
     host.sa_handler = noteSignal;
     struct sigaction old {};
@@ -168,7 +170,7 @@ TEST_F(EntryCall, SignalWhileReadingFailsCallAndReachesHostHandler) {
     sender.join();
     sigaction(SIGTERM, &old, nullptr);
 
-    EXPECT_NE(rc, 0u);
+    EXPECT_EQ(rc, 0u);
     EXPECT_EQ(result.strlength, 0u);
     EXPECT_EQ(signalSeen, SIGTERM) << "the host's handler runs after the session";
 }

@@ -18,6 +18,9 @@ dictionaries, so what a test converts teaches the machine's dictionaries nothing
 The server runs in the foreground (-d), as this process's child: it is stopped by its own
 process id. cannakill is never used: it stops only the machine's server, whatever
 CANNAHOST says.
+
+unserved_name() is a server name that no server answers to, for a client that must find no
+server while the machine's runs.
 """
 
 import fcntl
@@ -32,7 +35,9 @@ SERVER = "/usr/sbin/cannaserver"
 DICTIONARIES = "/var/lib/canna/dic"
 SOCKET_DIR = "/tmp/.iroha_unix"
 LOCK_DIR = os.path.join(tempfile.gettempdir(), "quorline-cannaserver-locks")
-NUMBERS = range(20, 220)  # well clear of the default instance (0) and of hand-started ones
+# cannaserver -p takes 0 to 99 only; from 20 on, clear of the default instance (0) and of
+# hand-started ones
+NUMBERS = range(20, 100)
 WAIT = 10.0
 
 
@@ -46,14 +51,24 @@ def _answers(name):
                           stderr=subprocess.DEVNULL).returncode == 0
 
 
-def _claim_number():
-    """A server number and the open lock file that holds it."""
+def unserved_name():
+    """A server name that no server answers to: one below the numbers the tests take, so
+    that no test's own server comes up under it meanwhile."""
+    for number in range(1, NUMBERS.start):
+        name = f"unix:{number}"
+        if not _answers(name):
+            return name
+    raise RuntimeError("every conversion server number below the tests' is served")
+
+
+def _claim_number(numbers):
+    """A server number of numbers and the open lock file that holds it."""
     try:
         os.mkdir(LOCK_DIR)
         os.chmod(LOCK_DIR, 0o1777)  # shared by every user's tests, as /tmp is
     except FileExistsError:
         pass
-    for number in NUMBERS:
+    for number in numbers:
         try:
             lock = open(os.path.join(LOCK_DIR, f"{number}.lock"), "w")
         except PermissionError:
@@ -75,8 +90,8 @@ def _give_to(user, directory):
 class PrivateServer:
     """A running conversion server of this process's own; see the module docstring."""
 
-    def __init__(self):
-        self.number, self._lock = _claim_number()
+    def __init__(self, numbers=NUMBERS):
+        self.number, self._lock = _claim_number(numbers)
         self.name = f"unix:{self.number}"
         self.env = {"CANNAHOST": self.name}
         self._dir = tempfile.mkdtemp(prefix=f"quorline-cannaserver-{self.number}-")

@@ -41,7 +41,7 @@ def engines():
         table.append(Engine("canna", {"QUORLINE_ENGINE": "canna"}, b"nihongo",
                             "にほんご", "日本語"))
     # No Canna server can be reached: the engine runs in the process all the same.
-    no_server = {"CANNAHOST": "unix:99"}
+    no_server = {"CANNAHOST": private_server.unserved_name()}
     if uim_has("anthy"):
         table.append(Engine("uim:anthy", {"QUORLINE_ENGINE": "uim:anthy", **no_server},
                             b"nihongo", "にほんご", "日本語"))
@@ -326,7 +326,7 @@ class CannaServer(SessionTest):
 class DefaultEngine(SessionTest):
 
     def test_anthy_in_the_process_when_no_canna_server_answers(self):
-        s = self.session(env={"CANNAHOST": "unix:99"})
+        s = self.session(env={"CANNAHOST": private_server.unserved_name()})
         s.wait_for(">")
         s.japanese_on()
         s.send(b"nihongo ")

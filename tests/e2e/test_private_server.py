@@ -43,6 +43,23 @@ class PrivateServer(SessionTest):
             first.start()
             self.assertTrue(first.running())
 
+    def test_every_number_of_the_range_is_one_the_server_takes(self):
+        # The lowest is taken first and so proven all the time; the highest must be too.
+        highest = private_server.NUMBERS[-1]
+        try:
+            server = private_server.PrivateServer(numbers=[highest])
+        except RuntimeError as error:
+            if "no free" in str(error):
+                self.skipTest(f"server number {highest} is in use")
+            raise
+        with server:
+            self.assertTrue(server.running())
+
+    def test_the_unserved_name_finds_no_server(self):
+        name = private_server.unserved_name()
+        self.assertFalse(private_server._answers(name))
+        self.assertLess(int(name.partition(":")[2]), private_server.NUMBERS[0])
+
 
 if __name__ == "__main__":
     unittest.main()
