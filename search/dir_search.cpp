@@ -68,7 +68,9 @@ int32_t DirSearch::first(const char* spec, ULONG attributes, const char* secondN
         rc = -1;
         return rc;
     }
+    // Only the name and the attribute bits are read: the level that gives just those spares
+    // a status call for each entry of a large directory.
     rc = static_cast<int32_t>(DosFindFirst(fileSpec, &handle, attributes, &findBuffer,
-                                           findBufferSize, &count, FIL_QUERYEASIZE));
+                                           findBufferSize, &count, FIL_NAMES));
     return rc;
 }

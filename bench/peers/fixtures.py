@@ -9,6 +9,8 @@ HISTORY_ENTRIES = 10_000
 LARGE_HISTORY_ENTRIES = 100_000
 LISTED_ENTRIES = 10_000
 LISTED_PREFIX = b"m0"
+SMALL_DIRECTORY_ENTRIES = 1_000
+LARGE_LISTED_PREFIX = b"f0"
 
 
 def printable(length, step=7, offset=0):
@@ -29,6 +31,7 @@ class Fixtures:
         self.empty = os.path.join(work, "empty")
         self.large_history = os.path.join(work, "history100k.txt")
         self.listed = os.path.join(work, "dir10k")
+        self.small_directory = os.path.join(work, "dir1k")
 
     def build(self):
         os.makedirs(self.work, exist_ok=True)
@@ -41,6 +44,8 @@ class Fixtures:
         self._write(self.large_history,
                     "".join(line + "\n" for line in history_lines(LARGE_HISTORY_ENTRIES)))
         self._fill(self.listed, [f"m{i:05d}" for i in range(LISTED_ENTRIES)])
+        self._fill(self.small_directory,
+                   [f"f{i:03d}" for i in range(SMALL_DIRECTORY_ENTRIES - 1)] + [COMPLETION_NAME])
 
     def _build_directory(self):
         names = [f"f{i:06d}" for i in range(DIRECTORY_ENTRIES - 1)] + [COMPLETION_NAME]

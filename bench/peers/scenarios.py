@@ -1,8 +1,8 @@
 """The measured scenarios. Each has a measured act and a baseline that does the same setup
 and only presses Enter; the act's own cost is the difference."""
 
-from fixtures import (COMPLETION_NAME, COMPLETION_PREFIX, HISTORY_ENTRIES, LISTED_PREFIX,
-                      history_lines, printable)
+from fixtures import (COMPLETION_NAME, COMPLETION_PREFIX, DIRECTORY_ENTRIES, HISTORY_ENTRIES,
+                      LARGE_LISTED_PREFIX, LISTED_PREFIX, history_lines, printable)
 from readers import Job
 
 ENTER = b"\r"
@@ -106,6 +106,14 @@ class CompleteInLargeDirectory(Scenario):
         return {len(COMPLETION_PREFIX)}
 
 
+class CompleteInSmallDirectory(CompleteInLargeDirectory):
+    name = "tab1k"
+    title = "Tab among 1,000 entries, one match, then Enter"
+
+    def job(self, fixtures):
+        return Job(typed=COMPLETION_PREFIX, cwd=fixtures.small_directory)
+
+
 class HistoryWalk(Scenario):
     name = "up10k"
     title = "10,000 Up presses through 10,000 entries, then Enter"
@@ -126,14 +134,16 @@ class HistoryWalk(Scenario):
 
 
 class HistorySearch(Scenario):
-    name = "search10k"
-    title = "Ctrl-R, a text only the oldest of 10,000 entries holds, typed, then Enter"
+    name = "search100k"
+    title = "Ctrl-R, a text only the oldest of 100,000 entries holds, typed, then Enter"
     readers = ("quorline", "readline")
     text = b"-00000"
     act_keys = len(text) + 2
 
     def job(self, fixtures):
-        return Job(history=True)
+        # From a history file, so that the walk through 100,000 entries is what is measured,
+        # not the lines fed to build the history.
+        return Job(history_file=fixtures.large_history)
 
     def act(self, session):
         session.send(b"\x12" + self.text)
@@ -189,6 +199,22 @@ class ListMatches(Scenario):
         return {len(LISTED_PREFIX)}
 
 
+class ListManyMatches(ListMatches):
+    name = "list100k"
+    title = f"Tab twice among {DIRECTORY_ENTRIES - 1:,} matches, y to list them all, then Enter"
+
+    def job(self, fixtures):
+        return Job(typed=LARGE_LISTED_PREFIX, cwd=fixtures.directory,
+                   inputrc="set page-completions off\n")
+
+    def expected(self):
+        return {len(LARGE_LISTED_PREFIX)}
+
+    def expected_baseline(self):
+        return {len(LARGE_LISTED_PREFIX)}
+
+
 def all_scenarios():
     return [LongPaste(), PasteAtStart(), BurstAtStart(), CompleteInLargeDirectory(),
-            HistoryWalk(), HistorySearch(), HistoryFileLoad(), ListMatches()]
+            CompleteInSmallDirectory(), HistoryWalk(), HistorySearch(), HistoryFileLoad(),
+            ListMatches(), ListManyMatches()]

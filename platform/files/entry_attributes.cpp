@@ -1,5 +1,7 @@
 #include "platform/files/entry_attributes.h"
 
+#include <dirent.h>
+
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -15,6 +17,20 @@ bool entryAttributes(int directoryFd, const char* diskName, WriteAccess& access,
         return false;
     attributes = S_ISDIR(status.stx_mode) ? FILE_DIRECTORY : FILE_ARCHIVED;
     if (access.readOnly(diskName, status)) attributes |= FILE_READONLY;
+    if (diskName[0] == '.') attributes |= FILE_HIDDEN;
+    return true;
+}
+
+bool entryKind(int directoryFd, const char* diskName, unsigned char type, ULONG& attributes) {
+    bool directory = type == DT_DIR;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+        struct statx status;
+        if (statx(directoryFd, diskName, 0, STATX_TYPE, &status) != 0 &&
+            statx(directoryFd, diskName, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0)
+            return false;
+        directory = S_ISDIR(status.stx_mode);
+    }
+    attributes = directory ? FILE_DIRECTORY : FILE_ARCHIVED;
     if (diskName[0] == '.') attributes |= FILE_HIDDEN;
     return true;
 }
@@ -54,6 +70,14 @@ void fillFindBuffer(FILEFINDBUF4& buffer, const struct statx& status, ULONG attr
     buffer.cbFileAlloc = clampedSize(static_cast<long long>(status.stx_blocks) * 512);
     buffer.attrFile = attributes;
     buffer.cbList = 4;  // the size of an empty extended-attribute list
+    buffer.cchName = static_cast<UCHAR>(name.size());
+    std::memcpy(buffer.achName, name.data(), name.size());
+}
+
+void fillNameRecord(FILEFINDBUF4& buffer, ULONG attributes, const std::string& name) {
+    std::memset(&buffer, 0, sizeof buffer);
+    buffer.attrFile = attributes;
+    buffer.cbList = 4;
     buffer.cchName = static_cast<UCHAR>(name.size());
     std::memcpy(buffer.achName, name.data(), name.size());
 }

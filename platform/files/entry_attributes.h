@@ -16,6 +16,10 @@ namespace platform {
 bool entryAttributes(int directoryFd, const char* diskName, WriteAccess& access, ULONG& attributes,
                      struct statx& status);
 
+// The attribute bits without FILE_READONLY, for FIL_NAMES: the type the directory gave
+// (a dirent d_type) where it tells; a status call only for links and unknown types.
+bool entryKind(int directoryFd, const char* diskName, unsigned char type, ULONG& attributes);
+
 // OS/2 selection: hidden, system and directory entries only when the mask names them;
 // the bits of the second byte must all be present.
 bool attributesSelected(ULONG entryAttributes, ULONG mask);
@@ -23,5 +27,7 @@ bool attributesSelected(ULONG entryAttributes, ULONG mask);
 // The record as find level 2 returns it; name in the process code page.
 void fillFindBuffer(FILEFINDBUF4& buffer, const struct statx& status, ULONG attributes,
                     const std::string& name);
+// The record as FIL_NAMES returns it.
+void fillNameRecord(FILEFINDBUF4& buffer, ULONG attributes, const std::string& name);
 
 }  // namespace platform

@@ -62,13 +62,14 @@ APIRET FileSystemFindLayer::findNext(HDIR handle, FILEFINDBUF4* buffer, ULONG* c
 
 APIRET FileSystemFindLayer::startSearch(const char* fileSpec, HDIR* handle, ULONG attributes,
                                         FILEFINDBUF4* buffer, ULONG* count, ULONG infoLevel) {
-    if (infoLevel != FIL_STANDARD && infoLevel != FIL_QUERYEASIZE) return ERROR_INVALID_LEVEL;
+    if (infoLevel != FIL_STANDARD && infoLevel != FIL_QUERYEASIZE && infoLevel != FIL_NAMES)
+        return ERROR_INVALID_LEVEL;
     if (*handle != HDIR_CREATE && *handle != HDIR_SYSTEM && !searches.count(*handle))
         return ERROR_INVALID_HANDLE;
     if (*handle != HDIR_CREATE) searches.erase(*handle);  // a handle in use starts over
     std::unique_ptr<OpenSearch> search;
     *count = 0;
-    APIRET rc = OpenSearch::open(fileSpec, attributes, codePage, search);
+    APIRET rc = OpenSearch::open(fileSpec, attributes, infoLevel == FIL_NAMES, codePage, search);
     if (rc == NO_ERROR) rc = search->next(*buffer);
     if (rc != NO_ERROR) return rc;
     const HDIR assigned = *handle == HDIR_CREATE ? freeHandle() : *handle;

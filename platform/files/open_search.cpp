@@ -68,8 +68,8 @@ APIRET openError(int error) {
 
 }  // namespace
 
-APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, const ProcessCodePage& codePage,
-                        std::unique_ptr<OpenSearch>& search) {
+APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, bool namesOnly,
+                        const ProcessCodePage& codePage, std::unique_ptr<OpenSearch>& search) {
     search.reset();
     std::string directory, pattern;
     splitSpec(fileSpec, charsetOf(codePage.current()), directory, pattern);
@@ -81,7 +81,8 @@ APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, const ProcessCod
     const int fd = ::open(diskDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return openError(errno);
     // A find request reports a lack of memory by its result, as OS/2 does; it never throws.
-    search.reset(new (std::nothrow) OpenSearch(fd, std::move(pattern), attributes, codePage));
+    search.reset(new (std::nothrow)
+                     OpenSearch(fd, std::move(pattern), attributes, namesOnly, codePage));
     if (!search) {
         close(fd);
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -100,7 +101,7 @@ DirectoryStream::~DirectoryStream() {
     close(fd);
 }
 
-const char* DirectoryStream::nextName() {
+const char* DirectoryStream::nextName(unsigned char& type) {
     if (offset >= filled) {
         do {
             filled = getdents64(fd, block.get(), directoryBlockSize);
@@ -110,15 +111,17 @@ const char* DirectoryStream::nextName() {
     }
     const auto* entry = reinterpret_cast<const dirent64*>(block.get() + offset);
     offset += entry->d_reclen;
+    type = entry->d_type;
     return entry->d_name;
 }
 
-OpenSearch::OpenSearch(int directoryFd, std::string pattern, ULONG attributes,
+OpenSearch::OpenSearch(int directoryFd, std::string pattern, ULONG attributes, bool namesOnly,
                        const ProcessCodePage& codePage)
     : directory(directoryFd),
       writeAccess(directoryFd),
       pattern(std::move(pattern)),
       attributes(attributes),
+      namesOnly(namesOnly),
       charset(charsetOf(codePage.current())),
       firstLetter(firstLetterOf(this->pattern)),
       converted(codePage.namesAreConverted()),
@@ -147,7 +150,8 @@ bool OpenSearch::rejectedAtOnce(const char* diskName) const {
 
 APIRET OpenSearch::next(FILEFINDBUF4& buffer) {
     std::string name;
-    while (const char* diskName = directory.nextName()) {
+    unsigned char type = DT_UNKNOWN;
+    while (const char* diskName = directory.nextName(type)) {
         // The interrupt key ends a scan of a huge directory as it ends any wait; the line
         // it was for ends at the next key.
         if (SignalCapture::interruptRecorded()) return ERROR_INTERRUPT;
@@ -155,15 +159,28 @@ APIRET OpenSearch::next(FILEFINDBUF4& buffer) {
         if (!nameInCodePage(diskName, name) || name.size() > 255) continue;
         if (!os2NameMatches(pattern.data(), pattern.size(), name.data(), name.size(), charset))
             continue;
-        ULONG entryBits = 0;
-        struct statx status;
-        if (!entryAttributes(directory.descriptor(), diskName, writeAccess, entryBits, status))
-            continue;
-        if (!attributesSelected(entryBits, attributes)) continue;
-        fillFindBuffer(buffer, status, entryBits, name);
-        return NO_ERROR;
+        if (describe(diskName, type, name, buffer)) return NO_ERROR;
     }
     return ERROR_NO_MORE_FILES;
+}
+
+// Fills the record of an entry that matched by name; false when it is gone or its
+// attributes are not selected.
+bool OpenSearch::describe(const char* diskName, unsigned char type, const std::string& name,
+                          FILEFINDBUF4& buffer) {
+    ULONG entryBits = 0;
+    if (namesOnly) {
+        if (!entryKind(directory.descriptor(), diskName, type, entryBits)) return false;
+        if (!attributesSelected(entryBits, attributes)) return false;
+        fillNameRecord(buffer, entryBits, name);
+        return true;
+    }
+    struct statx status;
+    if (!entryAttributes(directory.descriptor(), diskName, writeAccess, entryBits, status))
+        return false;
+    if (!attributesSelected(entryBits, attributes)) return false;
+    fillFindBuffer(buffer, status, entryBits, name);
+    return true;
 }
 
 }  // namespace platform

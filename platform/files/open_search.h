@@ -22,7 +22,8 @@ class DirectoryStream {
 
     bool hasBlock() const { return block != nullptr; }  // false when memory ran out
     int descriptor() const { return fd; }
-    const char* nextName();  // null at the end (or on a read error)
+    // Null at the end (or on a read error); the entry's d_type in type.
+    const char* nextName(unsigned char& type);
 
   private:
     int fd;
@@ -37,16 +38,19 @@ class OpenSearch {
   public:
     // Opens the search for a file specification in the process code page; on failure
     // search stays null and the result is the OS/2 error.
-    static APIRET open(const char* fileSpec, ULONG attributes, const ProcessCodePage& codePage,
-                       std::unique_ptr<OpenSearch>& search);
+    // With namesOnly the records are those of FIL_NAMES.
+    static APIRET open(const char* fileSpec, ULONG attributes, bool namesOnly,
+                       const ProcessCodePage& codePage, std::unique_ptr<OpenSearch>& search);
 
     // 0 and the next entry that matches, or ERROR_NO_MORE_FILES; ERROR_INTERRUPT when a
     // signal that ends the line waits.
     APIRET next(FILEFINDBUF4& buffer);
 
   private:
-    OpenSearch(int directoryFd, std::string pattern, ULONG attributes,
+    OpenSearch(int directoryFd, std::string pattern, ULONG attributes, bool namesOnly,
                const ProcessCodePage& codePage);
+    bool describe(const char* diskName, unsigned char type, const std::string& name,
+                  FILEFINDBUF4& buffer);
     bool nameInCodePage(const char* diskName, std::string& name);
     bool rejectedAtOnce(const char* diskName) const;
 
@@ -54,6 +58,7 @@ class OpenSearch {
     WriteAccess writeAccess;
     std::string pattern;
     ULONG attributes;
+    bool namesOnly;
     NameCharset charset;
     int firstLetter;  // the pattern's first character when it is plain ASCII, upper case; or -1
     bool converted;

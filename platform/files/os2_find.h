@@ -38,6 +38,10 @@ constexpr HDIR HDIR_SYSTEM = 1;
 
 constexpr ULONG FIL_STANDARD = 1;
 constexpr ULONG FIL_QUERYEASIZE = 2;
+// This layer's own level: the record holds the name and the attribute bits but the
+// read-only one; dates, sizes and FILE_READONLY stay zero. What a search for names needs,
+// without a status call for every entry whose type the directory already tells.
+constexpr ULONG FIL_NAMES = 0x100;
 
 constexpr ULONG FILE_NORMAL = 0x00;
 constexpr ULONG FILE_READONLY = 0x01;

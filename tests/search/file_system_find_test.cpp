@@ -31,12 +31,13 @@ class ScopedCodePage {
 using Found = std::map<std::string, ULONG>;
 
 // Every entry a search finds, name to attribute word, checking the record's name fields.
-Found findAll(const char* spec, ULONG mask, APIRET* firstRc = nullptr) {
+Found findAll(const char* spec, ULONG mask, APIRET* firstRc = nullptr,
+              ULONG level = FIL_QUERYEASIZE) {
     Found found;
     HDIR handle = HDIR_CREATE;
     FILEFINDBUF4 buffer;
     ULONG count = 1;
-    APIRET rc = DosFindFirst(spec, &handle, mask, &buffer, sizeof buffer, &count, FIL_QUERYEASIZE);
+    APIRET rc = DosFindFirst(spec, &handle, mask, &buffer, sizeof buffer, &count, level);
     if (firstRc) *firstRc = rc;
     while (rc == NO_ERROR) {
         EXPECT_EQ(count, 1u);
@@ -94,6 +95,25 @@ TEST_F(FileSystemFindTest, GivesEachKindOfEntryItsAttributes) {
                             {"sub", FILE_DIRECTORY},
                             {"linkToDir", FILE_DIRECTORY},
                             {"dangling", FILE_ARCHIVED}}));
+}
+
+// The names level tells the same kinds from the directory's own entry types, a link's
+// target by its status, and leaves the read-only mark (and the dates) out.
+TEST_F(FileSystemFindTest, NamesLevelGivesTheKindsWithoutTheReadOnlyMark) {
+    dir.file("plain");
+    dir.file("locked", 0444);
+    dir.directory("sub");
+    dir.symlink("sub", "linkToDir");
+    dir.symlink("missing", "dangling");
+    const Found found = findAll("*", 0x37, nullptr, FIL_NAMES);
+    EXPECT_EQ(found, (Found{{".", FILE_DIRECTORY | FILE_HIDDEN},
+                            {"..", FILE_DIRECTORY | FILE_HIDDEN},
+                            {"plain", FILE_ARCHIVED},
+                            {"locked", FILE_ARCHIVED},
+                            {"sub", FILE_DIRECTORY},
+                            {"linkToDir", FILE_DIRECTORY},
+                            {"dangling", FILE_ARCHIVED}}));
+    EXPECT_EQ(findAll("s*", FILE_NORMAL, nullptr, FIL_NAMES), Found{});
 }
 
 TEST_F(FileSystemFindTest, MarksWhatTheUserCannotWriteReadOnly) {
