@@ -62,6 +62,7 @@ class CannaInput : public LineInput {
     // What the preedit shows, preeditWidth bytes of Shift_JIS, for drawing it again.
     char shownPreedit[preeditBufferSize];
 
+    KeyCode nextTypedKey();
     KeyCode commitBefore(KeyCode typedKey);
     int commitReading(unsigned char* buffer);
     bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);

@@ -20,7 +20,7 @@ bool CannaInput::keyWaiting() {
     const bool queued = state.conversionActive && state.pendingIndex > 0 &&
                         state.pendingIndex < pendingKeysSize &&
                         state.pendingKeys[state.pendingIndex] != 0;
-    return queued || rawKeyWaiting();
+    return queued || (state.conversionActive != 0 && state.keyAfterCommit != 0) || rawKeyWaiting();
 }
 
 // Typed characters the read loop holds (insertHeldKeys) go into the line before anything
@@ -53,14 +53,11 @@ KeyCode CannaInput::getkey() {
     }
 
     for (;;) {
-        if (!rawKeyWaiting()) insertHeldKeys();
-        try {
-            key = rawGetkey();
-        } catch (...) {
-            // The line ends from outside (a signal, the end of the input): its preedit
-            // leaves the screen, or the next line would start with this one's width.
-            erasePreedit();
-            throw;
+        if (state.keyAfterCommit != 0) {
+            key = state.keyAfterCommit;
+            state.keyAfterCommit = 0;
+        } else {
+            key = nextTypedKey();
         }
         // Pasted text goes into the line as it is, after the reading being converted.
         if (key > lastTableKey || key == pastedTextKey) return commitBefore(key);
@@ -77,9 +74,10 @@ KeyCode CannaInput::getkey() {
 
         const int code = libraryCodeFor(key);
         if (!reachesReading(state.readingRisk, code)) {
-            // The key's whole effect is the commit of the reading as it stands.
+            // The reading is committed as it stands; the key acts once it is in the line.
             unsigned char committedText[resultBufferSize];
             const int count = commitReading(committedText);
+            state.keyAfterCommit = key;
             if (handOutCommitted(committedText, count, 0, &key)) return key;
             continue;
         }
@@ -112,6 +110,20 @@ KeyCode CannaInput::getkey() {
             followGuideLine();
             guideShown = guideHeld();
         }
+    }
+}
+
+// The next key from the keyboard, the typed characters the read loop holds put into the
+// line before the wait.
+KeyCode CannaInput::nextTypedKey() {
+    if (!rawKeyWaiting()) insertHeldKeys();
+    try {
+        return rawGetkey();
+    } catch (...) {
+        // The line ends from outside (a signal, the end of the input): its preedit
+        // leaves the screen, or the next line would start with this one's width.
+        erasePreedit();
+        throw;
     }
 }
 
@@ -215,6 +227,7 @@ void CannaInput::noteMode(const jrKanjiStatus& status) {
     ConversionState& state = conversionState();
     copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
     state.modeString = state.modeCopy;
+    if (state.guardsReading) state.classMode = inClassMode(state.jrKanjiControl);
     showModeAndGuide(state.modeCopy);
 }
 
@@ -224,16 +237,16 @@ void CannaInput::followGuideLine() {
     showModeAndGuide(conversionState().modeString);
 }
 
-// Keeps track of the state the library's reading is in: stray romaji as the echo shows
-// them (an echo of -1 leaves the reading as it was), else the class mode as the last mode
-// reported says.
+// Keeps track of the state the library's reading is in: the class mode as the last mode
+// reported says (its letters are no stray romaji), else stray romaji as the echo shows
+// them (an echo of -1 leaves the reading as it was).
 void CannaInput::noteReading(const jrKanjiStatus& status) {
     ConversionState& state = conversionState();
     if (!state.guardsReading) return;
     const bool stray = status.length < 0 ? state.readingRisk == ReadingRisk::strayRomaji
                                          : holdsStrayRomaji(status.echoStr, status.length,
                                                             status.revPos, status.revLen);
-    state.readingRisk = stray                           ? ReadingRisk::strayRomaji
-                        : isClassMode(state.modeString) ? ReadingRisk::classMode
-                                                        : ReadingRisk::none;
+    state.readingRisk = state.classMode ? ReadingRisk::classMode
+                        : stray         ? ReadingRisk::strayRomaji
+                                        : ReadingRisk::none;
 }

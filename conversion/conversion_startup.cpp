@@ -98,6 +98,8 @@ void CannaInput::forgetLibrary() {
     state.jrKanjiControl = nullptr;
     state.guardsReading = false;
     state.readingRisk = ReadingRisk::none;
+    state.classMode = false;
+    state.keyAfterCommit = 0;
     if (module != nullptr) DosFreeModule(module);
 }
 

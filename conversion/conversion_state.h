@@ -44,6 +44,11 @@ struct ConversionState {
     // outlives the call, and so does the risk.
     bool guardsReading = false;
     ReadingRisk readingRisk = ReadingRisk::none;
+    // Whether the library's last mode report was its character-class mode's.
+    bool classMode = false;
+    // The key that made the guard commit the reading, handled next as if typed then, once
+    // the committed keys are handed out; 0 when none waits.
+    KeyCode keyAfterCommit = 0;
 };
 
 ConversionState& conversionState();

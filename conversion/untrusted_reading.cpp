@@ -1,23 +1,18 @@
 #include "conversion/untrusted_reading.h"
 
-#include <cstring>
+#include <canna/jrkanji.h>
 
 #include "common/char_class.h"
+#include "conversion/buffer_sizes.h"
 #include "conversion/euc_text.h"
+#include "conversion/library_codes.h"
 
 namespace {
 
-constexpr int libraryCancel = 7;  // Ctrl-G
-constexpr int libraryBackspace = 8;
-constexpr int libraryEnter = 13;
-constexpr int libraryNextClass = 14;      // Ctrl-N
-constexpr int libraryPreviousClass = 16;  // Ctrl-P
-constexpr int libraryUp = 0x82;
-constexpr int libraryDown = 0x85;
-
-// 字種 in EUC-JP: the name in the class mode's text, "[字種]" unless a customisation
-// file renames it.
-constexpr char classModeName[] = "\xBB\xFA\xBC\xEF";
+// Mode reports as numbers: the mode text's style, and the style that gives the major
+// and the minor mode as '@' plus their numbers.
+constexpr long modeAsText = 0;
+constexpr long modeAsNumbers = 2;
 
 // Where the romaji still being typed starts: the trailing letters of a reading that has
 // no segment and whose cursor is at its end; otherwise the end itself.
@@ -28,14 +23,10 @@ int typingStart(const unsigned char* echo, int length, int cursor, int segmentLe
     return start;
 }
 
-// Codes of keys without a character lie past the byte values.
-bool isLetterCode(int code) {
-    return code >= 0 && code <= 0xFF && isLetterByte(code);
-}
-
-// A character typed into the reading (letters, digits, punctuation) or Space.
+// A character typed into the reading (letters, digits, punctuation), Space excluded.
+// Codes of keys without a character lie past them.
 bool isCharacterCode(int code) {
-    return code >= ' ' && code < 0x7F;
+    return code > ' ' && code < libraryCode::del;
 }
 
 }  // namespace
@@ -51,23 +42,31 @@ bool holdsStrayRomaji(const unsigned char* echo, int length, int cursor, int seg
     return false;
 }
 
-bool isClassMode(const char* mode) {
-    return mode != nullptr && std::strstr(mode, classModeName) != nullptr;
+bool inClassMode(ModeControl control) {
+    char numbers[modeCopySize] = {};
+    control(conversionContext, KC_SETMODEINFOSTYLE, reinterpret_cast<char*>(modeAsNumbers));
+    control(conversionContext, KC_QUERYMODE, numbers);
+    control(conversionContext, KC_SETMODEINFOSTYLE, reinterpret_cast<char*>(modeAsText));
+    return numbers[1] == '@' + CANNA_MODE_JishuMode;
 }
 
 bool reachesReading(ReadingRisk risk, int code) {
+    // Measured harmless in both states: they add to the reading, delete from it, commit
+    // it, drop it, or do nothing.
+    const bool typing = isCharacterCode(code) || code == libraryCode::backspace ||
+                        code == libraryCode::enter || code == libraryCode::cancel ||
+                        code == libraryCode::escape;
     switch (risk) {
         case ReadingRisk::none:
             return true;
         case ReadingRisk::strayRomaji:
-            // A letter adds to the reading, Backspace deletes from it.
-            return isLetterCode(code) || code == libraryBackspace;
+            return typing;
         case ReadingRisk::classMode:
             // Moves are what reach the converted segments; these keys stay in the changed
             // text, end the mode or commit.
-            return isCharacterCode(code) || code == libraryBackspace || code == libraryEnter ||
-                   code == libraryCancel || code == libraryNextClass ||
-                   code == libraryPreviousClass || code == libraryUp || code == libraryDown;
+            return typing || code == ' ' || code == libraryCode::nextClass ||
+                   code == libraryCode::previousClass || code == libraryCode::up ||
+                   code == libraryCode::down;
     }
     return true;
 }

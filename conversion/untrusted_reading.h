@@ -4,16 +4,16 @@
 // keys while its reading is in one of these states, it writes outside its own buffers
 // or drops the reading (seen under memcheck in a process that calls nothing but the
 // library). A key that would reach such a state's faulting path commits the reading as
-// it stands instead.
+// it stands instead, and is then handled as if typed next.
 enum class ReadingRisk {
     none,
     // Romaji that did not become kana, kept as ASCII letters: converting the reading,
-    // moving through it or changing its character class faults; typing and deleting
-    // do no harm.
+    // moving through it or changing its character class faults; typing, deleting,
+    // committing, cancelling and Esc do no harm.
     strayRomaji,
     // The character-class mode (字種): a move that takes the cursor out of the changed
     // text into a converted segment leaves the library in a state where the next
-    // character typed faults. Class changes, characters, Space, Backspace, Enter and
+    // character typed faults. Class changes, characters, Space, Backspace, Enter, Esc and
     // cancelling do no harm.
     classMode,
 };
@@ -23,8 +23,10 @@ enum class ReadingRisk {
 // typed at the end of a reading whose cursor stands there.
 bool holdsStrayRomaji(const unsigned char* echo, int length, int cursor, int segmentLength);
 
-// Whether a mode text (EUC-JP, as the library reports it) is the character-class mode's.
-bool isClassMode(const char* mode);
+// Whether the library's reading is in its character-class mode, by the mode number it
+// reports (the letters the mode makes are no stray romaji).
+using ModeControl = int (*)(int context, int request, char* argument);
+bool inClassMode(ModeControl control);
 
 // Whether a library code may still reach a reading at that risk.
 bool reachesReading(ReadingRisk risk, int code);

@@ -12,6 +12,8 @@ it did not end. Every key comes from one series number: the same series types th
     scripts/fuzz_live.sh [-t minutes] [-s series] [-j runs at once]   builds, then runs this
     fuzz/live_keys.py --library-dir build-sanitize/entry --minutes 30 --series 1
     fuzz/live_keys.py --library-dir build-sanitize/entry --replay 1:17   one run again
+    fuzz/live_keys.py --library-dir build/entry --memcheck --keys fuzz/guarded_keys.hex
+                                           each line of a file of keys as a run of its own
 
 With --memcheck (scripts/fuzz_live.sh -m) regina runs under valgrind's memcheck instead,
 with a build without the sanitizers. That is slower, but it sees what the sanitizers
@@ -104,10 +106,33 @@ def random_keys(rng):
     return keys
 
 
-def run_once(run_name, server_env, work):
-    """Types one run's keys; returns None, or why the run is reported."""
-    rng = random.Random(run_name)
-    keys = random_keys(rng)
+def keys_from_hex(line):
+    """Keys written as in a report's keys.hex: each key's bytes in hex, a + after a key
+    that came in a burst with the next."""
+    keys = []
+    for word in line.split():
+        burst = word.endswith("+")
+        keys.append((bytes.fromhex(word.rstrip("+")), 0.0 if burst else 0.1))
+    return keys
+
+
+def keys_file_runs(path):
+    """The runs of a keys file: (name, keys) for each line that is not blank or a #
+    comment, named after the file and the line."""
+    runs = []
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if line and not line.startswith("#"):
+                runs.append((f"{os.path.basename(path)}:{number}", keys_from_hex(line)))
+    return runs
+
+
+def run_once(run_name, server_env, work, keys=None):
+    """Types one run's keys (by default its series' random keys); returns None, or why
+    the run is reported."""
+    if keys is None:
+        keys = random_keys(random.Random(run_name))
     logs = os.path.join(work, "logs", run_name.replace(":", "-"))
     os.makedirs(logs, exist_ok=True)
     env = dict(server_env)
@@ -172,6 +197,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=2, help="runs at once")
     parser.add_argument("--work", default="build-fuzzers/live", help="where reports go")
     parser.add_argument("--replay", help="SERIES:RUN: that one run again")
+    parser.add_argument("--keys", help="a file of keys, one run a line (as keys.hex)")
     parser.add_argument("--memcheck", action="store_true",
                         help="regina under valgrind's memcheck, with a build without sanitizers")
     args = parser.parse_args()
@@ -194,6 +220,19 @@ def main():
             finding = run_once(args.replay, server.env, work)
             print(f"run {args.replay}: {finding or 'no report'}")
             sys.exit(1 if finding else 0)
+        if args.keys:
+            runs = keys_file_runs(args.keys)
+            with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+                futures = {pool.submit(run_once, name, server.env, work, keys): name
+                           for name, keys in runs}
+                for future in concurrent.futures.as_completed(futures):
+                    finding = future.result()
+                    if finding:
+                        findings.append((futures[future], finding))
+                    print(f"run {futures[future]}: {finding or 'no report'}", flush=True)
+            print(f"{len(runs)} runs, {len(findings)} reported" +
+                  (f" (in {work}/logs)" if findings else ""))
+            sys.exit(1 if findings else 0)
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             next_run = 0
             active = {}

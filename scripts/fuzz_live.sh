@@ -6,6 +6,8 @@
 #
 #   scripts/fuzz_live.sh [-t minutes] [-s series] [-j runs at once] [-w workdir] [-b builddir]
 #   scripts/fuzz_live.sh -r SERIES:RUN      that one run again
+#   scripts/fuzz_live.sh -k FILE            each line of a file of keys (as a report's
+#                                         keys.hex) as a run of its own
 #   scripts/fuzz_live.sh -m ...           under valgrind's memcheck, with a plain build:
 #                                         it also sees the conversion library's own faults
 set -euo pipefail
@@ -18,7 +20,7 @@ work=build-fuzzers/live
 build=
 replay=()
 memcheck=()
-while getopts "t:s:j:w:b:r:m" option; do
+while getopts "t:s:j:w:b:r:k:m" option; do
     case $option in
         t) minutes=$OPTARG ;;
         s) series=$OPTARG ;;
@@ -26,6 +28,7 @@ while getopts "t:s:j:w:b:r:m" option; do
         w) work=$OPTARG ;;
         b) build=$OPTARG ;;
         r) replay=(--replay "$OPTARG") ;;
+        k) replay=(--keys "$(realpath "$OPTARG")") ;;
         m) memcheck=(--memcheck) ;;
         *) exit 2 ;;
     esac

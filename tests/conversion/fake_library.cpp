@@ -59,6 +59,7 @@ FakeLibrary::~FakeLibrary() {
 int FakeLibrary::respond(const FakeResponse& response, char* buffer, int size,
                          jrKanjiStatus* status) {
     shown = response;
+    if (shown.modeChanged) lastMode = shown.mode;
     *status = jrKanjiStatus{};
     status->echoStr = reinterpret_cast<unsigned char*>(shown.echo.data());
     status->length = shown.echoUnchanged ? -1 : static_cast<int>(shown.echo.size());
@@ -91,6 +92,8 @@ int FakeLibrary::onString(int, int code, char* buffer, int size, jrKanjiStatus* 
 
 int FakeLibrary::onControl(int, int request, char* argument) {
     FakeLibrary& self = *current;
+    if (request == KC_SETMODEINFOSTYLE || request == KC_QUERYMODE)
+        return self.queryMode(request, argument);
     self.requests.emplace_back(request,
                                request == KC_SETINITFILENAME ? argument
                                : request == KC_SETWIDTH
@@ -109,6 +112,24 @@ int FakeLibrary::onControl(int, int request, char* argument) {
         auto* request10 = reinterpret_cast<jrKanjiStatusWithValue*>(argument);
         request10->val = self.respond(self.kakutei, reinterpret_cast<char*>(request10->buffer),
                                       request10->bytes_buffer, request10->ks);
+    }
+    return 0;
+}
+
+// The mode numbers as the library reports them (style 2: the major and the minor mode,
+// each '@' plus its number): the class mode (字種) is 4, every other one is taken as 1.
+int FakeLibrary::queryMode(int request, char* argument) {
+    if (request == KC_SETMODEINFOSTYLE) {
+        modeStyle = static_cast<int>(reinterpret_cast<std::intptr_t>(argument));
+        return 0;
+    }
+    if (modeStyle == 2) {
+        const bool classMode = lastMode.find("\xBB\xFA\xBC\xEF") != std::string::npos;
+        argument[0] = '@' + 1;
+        argument[1] = static_cast<char>('@' + (classMode ? 4 : 1));
+        argument[2] = 0;
+    } else {
+        std::strcpy(argument, lastMode.c_str());
     }
     return 0;
 }

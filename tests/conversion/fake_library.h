@@ -53,8 +53,13 @@ class FakeLibrary {
     static int onString(int context, int code, char* buffer, int size, jrKanjiStatus* status);
     static int onControl(int context, int request, char* argument);
     int respond(const FakeResponse& response, char* buffer, int size, jrKanjiStatus* status);
+    int queryMode(int request, char* argument);
 
     static FakeLibrary* current;
     FakeResponse shown;  // keeps the texts the status record points at
+    // The mode last reported and the style the mode query answers in; the mode queries
+    // are not among the requests.
+    std::string lastMode;
+    int modeStyle = 0;
     std::vector<char*> warningList;
 };

@@ -428,7 +428,10 @@ TEST_F(KeyLoop, ReadingWithStrayRomajiIsCommittedByAKeyThatWouldReachIt) {
     EXPECT_EQ(library.codes, (std::vector<int>{'p', 'p', ' ', 'o', 8}));
     EXPECT_EQ(library.requests.back().first, KC_KAKUTEI);
     EXPECT_EQ(editor.preedit(), 0);
-    // The key that committed does nothing else; the next one reaches the library again.
+    // The key that committed is then handled as if typed next: the library, holding no
+    // reading now, hands Ctrl-A back to the editor.
+    EXPECT_EQ(editor.getkey(), key::ctrlA);
+    EXPECT_EQ(library.codes.back(), key::ctrlA);
     EXPECT_EQ(editor.getkey(), 'z');
     EXPECT_EQ(library.codes.back(), 'z');
 }
@@ -465,9 +468,24 @@ TEST_F(KeyLoop, MoveOutOfAClassChangedReadingCommitsIt) {
     EXPECT_EQ(library.codes, (std::vector<int>{'a', ' ', 'a', key::ctrlN}));
     EXPECT_EQ(library.requests.back().first, KC_KAKUTEI);
     EXPECT_EQ(editor.preedit(), 0);
-    // Ctrl-F did nothing else; the letter after it starts a reading of its own.
+    // Ctrl-F then reaches the library, which hands it back with no reading; the letter
+    // after it starts a reading of its own.
+    EXPECT_EQ(editor.getkey(), key::ctrlF);
     EXPECT_EQ(editor.getkey(), 'p');
     EXPECT_EQ(library.codes.back(), 'p');
+}
+
+TEST_F(KeyLoop, LettersOfTheClassModeAreNoStrayRomaji) {
+    // ka, Up: the reading as letters in the class mode; Ctrl-G steps back to the kana.
+    conversionState().guardsReading = true;
+    editor.setLine("", 0);
+    const std::string ka = "\xA4\xAB";
+    editor.keys = {'k', 'a', key::up, key::ctrlG, 13};
+    library.responses = {echoes("k"), echoes(ka), modeTo(classMode, converting("ka", 0, 2)),
+                         modeTo(readingMode, echoes(ka)), commits(ka)};
+    EXPECT_EQ(editor.getkey(), 0x82A9);
+    EXPECT_EQ(library.codes, (std::vector<int>{'k', 'a', 0x82, key::ctrlG, 13}));
+    EXPECT_TRUE(library.requests.empty());
 }
 
 TEST_F(KeyLoop, ClassChangesAndTheKeysThatEndThemStillReachTheReading) {

@@ -1,5 +1,6 @@
 #include "conversion/untrusted_reading.h"
 
+#include <canna/jrkanji.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,29 +37,55 @@ TEST(StrayRomaji, AsciiLettersOutsideTheRomajiBeingTyped) {
     }
 }
 
-TEST(StrayRomaji, OnlyLettersAndBackspaceStillReachTheReading) {
-    for (int code : {int{'a'}, int{'z'}, int{'A'}, int{'Z'}, 8})
+TEST(StrayRomaji, TypingCommittingAndCancellingStillReachTheReading) {
+    // Characters, Backspace, Enter, Ctrl-G and Esc add to it, delete from it, commit it,
+    // drop it or do nothing.
+    for (int code :
+         {int{'a'}, int{'z'}, int{'A'}, int{'Z'}, int{'1'}, int{'-'}, int{'~'}, 8, 13, 7, 27})
         EXPECT_TRUE(reachesReading(ReadingRisk::strayRomaji, code)) << code;
-    for (int code : {int{' '}, 13, 1, 5, 21, 0x7F, 0x82, int{'1'}, int{'-'}, 'a' + 256})
+    // Space converts; moves, class changes and the other editing keys.
+    for (int code : {int{' '}, 1, 5, 14, 16, 21, 0x7F, 0x82, 0x83, 0xE5, 'a' + 256})
         EXPECT_FALSE(reachesReading(ReadingRisk::strayRomaji, code)) << code;
 }
 
-TEST(ClassMode, KnownByTheNameInTheModeText) {
-    EXPECT_TRUE(isClassMode("[\xBB\xFA\xBC\xEF]"));
-    for (const char* mode :
-         {"[ \xA4\xA2 ]", "[\xB4\xC1\xBB\xFA]", "", static_cast<const char*>(nullptr)})
-        EXPECT_FALSE(isClassMode(mode)) << (mode ? mode : "null");
+int modeStyle = 0;
+int modeNumber = 0;
+
+// Answers the mode query as the library does, in the style last set.
+int numberedModes(int, int request, char* argument) {
+    if (request == KC_SETMODEINFOSTYLE)
+        modeStyle = static_cast<int>(reinterpret_cast<long>(argument));
+    if (request == KC_QUERYMODE) {
+        if (modeStyle == 2) {
+            argument[0] = '@' + 1;
+            argument[1] = static_cast<char>('@' + modeNumber);
+            argument[2] = 0;
+        } else {
+            argument[0] = 'x';
+            argument[1] = 0;
+        }
+    }
+    return 0;
+}
+
+TEST(ClassMode, KnownByTheModeNumberTheLibraryReports) {
+    for (int number : {0, 1, 3, 5, 4}) {
+        modeNumber = number;
+        EXPECT_EQ(inClassMode(numberedModes), number == 4) << number;
+        // The mode is reported as text again afterwards.
+        EXPECT_EQ(modeStyle, 0);
+    }
 }
 
 TEST(ClassMode, MovesNoLongerReachTheReading) {
-    // Characters, Space, Backspace, Enter, Ctrl-G and the class keys (Ctrl-N, Ctrl-P,
+    // Characters, Space, Backspace, Enter, Ctrl-G, Esc and the class keys (Ctrl-N, Ctrl-P,
     // Up, Down) stay in the changed text, end the mode or commit.
     for (int code :
-         {int{'a'}, int{'Z'}, int{'1'}, int{','}, int{' '}, 8, 13, 7, 14, 16, 0x82, 0x85})
+         {int{'a'}, int{'Z'}, int{'1'}, int{','}, int{' '}, 8, 13, 7, 27, 14, 16, 0x82, 0x85})
         EXPECT_TRUE(reachesReading(ReadingRisk::classMode, code)) << code;
     // Ctrl-A, Ctrl-B, Ctrl-E, Ctrl-F, Left, Right, Home, End, and keys that shrink or
     // widen the changed text or edit around it.
-    for (int code : {1, 2, 5, 6, 0x83, 0x84, 0x89, 0x8C, 9, 15, 11, 21, 0x7F, 27, 'a' + 256})
+    for (int code : {1, 2, 5, 6, 0x83, 0x84, 0x89, 0x8C, 9, 15, 11, 21, 0x7F, 'a' + 256})
         EXPECT_FALSE(reachesReading(ReadingRisk::classMode, code)) << code;
 }
 

@@ -61,10 +61,10 @@ class ConversionFaults(SessionTest):
             with self.subTest(delay=delay):
                 line = self.assert_survives(keys, delay)
                 # The second Space commits the converted reading with its romaji as it
-                # stands; three spaces follow. The o's are a reading of their own, which
+                # stands, then goes into the line itself; three spaces follow. The o's are a reading of their own, which
                 # Ctrl-A, Backspace and Up take through conversion and back to romaji.
                 self.assertTrue(all(c in "ッっ" for c in line[:39]), line)
-                self.assertEqual(line[39:], "p   " + "o" * 40)
+                self.assertEqual(line[39:], "p    " + "o" * 40)
 
     def test_deleted_romaji_then_converted_and_changed_to_another_class(self):
         # Ctrl-O, f x 40, Backspace, z, Space, Ctrl-E x 2, Ctrl-U, e
