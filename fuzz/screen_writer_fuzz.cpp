@@ -18,9 +18,9 @@
 #include "common/char_class.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/encoding/codeset.h"
+#include "platform/terminal/terminal_output.h"
 #include "terminal_model/output_encoder.h"
 #include "terminal_model/screen_writer.h"
-#include "platform/terminal/terminal_output.h"
 #include "tests/support/pty_emulator.h"
 
 namespace {
