@@ -16,12 +16,12 @@ RecordingCanna::~RecordingCanna() {
 
 void RecordingCanna::putchr(int c) {
     output.push_back(static_cast<char>(c));
-    screen.putSjis(static_cast<unsigned char>(c));
+    show(static_cast<unsigned char>(c));
 }
 
 void RecordingCanna::backspace(int n) {
     if (n > 0) output.append(n, '\b');
-    screen.backspace(n);
+    showBackspaces(n);
 }
 
 void RecordingCanna::statusPrintf(const char* format, ...) {
@@ -63,7 +63,26 @@ void RecordingCanna::setLine(const std::string& sjis, int cursor) {
     len = static_cast<int>(text.size());
     capacity = len;
     pos = cursor;
-    for (char c : text) screen.putSjis(static_cast<unsigned char>(c));
-    screen.backspace(len - cursor);
+    for (char c : text) show(static_cast<unsigned char>(c));
+    showBackspaces(len - cursor);
     output.clear();
+}
+
+void RecordingCanna::show(unsigned char byte) {
+    if (pendingLead >= 0) {
+        const std::string pair{static_cast<char>(pendingLead), static_cast<char>(byte)};
+        pendingLead = -1;
+        screen.write(sjisToUtf8(pair));
+        return;
+    }
+    if (isSjisLeadByte(byte)) {
+        pendingLead = byte;
+        return;
+    }
+    screen.write(byte < 0x80 ? std::string(1, static_cast<char>(byte))
+                             : sjisToUtf8(std::string(1, static_cast<char>(byte))));
+}
+
+void RecordingCanna::showBackspaces(int n) {
+    if (n > 0) screen.write(std::string(n, '\b'));
 }

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "conversion/canna_input.h"
-#include "vterm_screen.h"
+#include "sjis_utf8.h"
+#include "tests/support/pty_emulator.h"
 
 struct OutOfKeys {};
 
@@ -41,9 +42,13 @@ class RecordingCanna : public CannaInput {
     std::vector<std::string> status;       // "<clear>" for statusClear
     std::vector<size_t> statusAt;          // the size of output when each status was shown
     std::vector<std::string> rowAtStatus;  // the line's row when each status was shown
-    VtermScreen screen;
+    PtyEmulator screen{25, 80};
 
   private:
+    void show(unsigned char byte);  // a lead byte waits for its trail byte
+    void showBackspaces(int n);
+
+    int pendingLead = -1;
     std::string text;
     std::vector<unsigned char> classes;
 };

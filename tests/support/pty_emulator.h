@@ -3,14 +3,18 @@
 #include <vterm.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 // A UTF-8 terminal emulator (libvterm) behind a pseudo-terminal's output processing: what
 // a program writes reaches it with each line feed turned into CR LF, as on a real tty.
+// The tests' one wrapper of libvterm (virtual_screen.h feeds it one-column stand-ins of the
+// editor's bytes).
 class PtyEmulator {
   public:
     PtyEmulator(int rows, int columns)
         : rows(rows), columns(columns), vt(vterm_new(rows, columns)) {
+        if (vt == nullptr) throw std::runtime_error("vterm_new failed");
         vterm_set_utf8(vt, 1);
         vterm_screen_reset(vterm_obtain_screen(vt), 1);
     }
@@ -61,6 +65,14 @@ class PtyEmulator {
         }
         return text;
     }
+
+    // The same without the blanks at its end.
+    std::string row(int index) const {
+        std::string text = rowText(index);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+    int cursorColumn() const { return cursor().col; }
 
     // A new size, as xterm takes it: rows are cut or kept, never rewrapped.
     void resize(int newRows, int newColumns) {

@@ -1,9 +1,5 @@
 #include "tests/support/virtual_screen.h"
 
-#include <vterm.h>
-
-#include <stdexcept>
-
 char standIn(unsigned char byte) {
     if (byte >= 0x20 && byte <= 0x7E) return static_cast<char>(byte);
     // 94 printable non-space characters, '!' to '~'.
@@ -37,21 +33,7 @@ std::string asSaveRestore(const std::string& raw) {
 
 }  // namespace
 
-VirtualScreen::VirtualScreen(int rows, int columns)
-    : terminal(vterm_new(rows, columns)), rowCount(rows), columnCount(columns) {
-    if (terminal == nullptr) throw std::runtime_error("vterm_new failed");
-    vterm_set_utf8(terminal, 0);
-    screen = vterm_obtain_screen(terminal);
-    vterm_screen_reset(screen, 1);
-}
-
-VirtualScreen::~VirtualScreen() {
-    vterm_free(terminal);
-}
-
-void VirtualScreen::write(const std::string& bytes) {
-    if (!bytes.empty()) vterm_input_write(terminal, bytes.data(), bytes.size());
-}
+VirtualScreen::VirtualScreen(int rows, int columns) : terminal(rows, columns) {}
 
 void VirtualScreen::feed(const OutputRecorder& output) {
     if (fedFrom != &output || fedGeneration != output.generation()) fed = 0;
@@ -73,37 +55,31 @@ void VirtualScreen::feed(const OutputRecorder& output) {
                 break;
         }
     }
-    write(pending);
+    terminal.write(pending);
 }
 
 void VirtualScreen::feedText(const std::string& text) {
-    write(standIn(text));
+    terminal.write(standIn(text));
 }
 
 void VirtualScreen::feedSequence(const std::string& raw) {
-    write(asSaveRestore(raw));
+    terminal.write(asSaveRestore(raw));
 }
 
 std::string VirtualScreen::row(int rowIndex, int width) const {
     std::string text;
     text.reserve(width);
-    VTermScreenCell cell;
-    for (int column = 0; column < width && column < columnCount; ++column) {
-        vterm_screen_get_cell(screen, VTermPos{rowIndex, column}, &cell);
-        const uint32_t c = cell.chars[0];
+    for (int column = 0; column < width && column < terminal.columns; ++column) {
+        const uint32_t c = terminal.cell(rowIndex, column).chars[0];
         text += c == 0 ? ' ' : (c < 0x80 ? static_cast<char>(c) : '?');
     }
     return text;
 }
 
 int VirtualScreen::cursorRow() const {
-    VTermPos cursor;
-    vterm_state_get_cursorpos(vterm_obtain_state(terminal), &cursor);
-    return cursor.row;
+    return terminal.cursor().row;
 }
 
 int VirtualScreen::cursorColumn() const {
-    VTermPos cursor;
-    vterm_state_get_cursorpos(vterm_obtain_state(terminal), &cursor);
-    return cursor.col;
+    return terminal.cursor().col;
 }

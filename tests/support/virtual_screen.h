@@ -4,9 +4,7 @@
 #include <string>
 
 #include "tests/support/output_recorder.h"
-
-struct VTerm;
-struct VTermScreen;
+#include "tests/support/pty_emulator.h"
 
 // The one-column printable stand-in for a byte of text. Shift_JIS bytes are not one
 // column each in a terminal emulator, so the screen is fed stand-ins and compared with
@@ -25,9 +23,6 @@ std::string standIn(const std::string& text);
 class VirtualScreen {
   public:
     explicit VirtualScreen(int rows = 25, int columns = 1024);
-    ~VirtualScreen();
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
 
     // Feeds the events not fed yet (the screen remembers how far it got; a recorder that
     // was cleared starts again from its first event).
@@ -39,16 +34,11 @@ class VirtualScreen {
     std::string row(int rowIndex, int width) const;
     int cursorRow() const;
     int cursorColumn() const;
-    int rows() const { return rowCount; }
-    int columns() const { return columnCount; }
+    int rows() const { return terminal.rows; }
+    int columns() const { return terminal.columns; }
 
   private:
-    void write(const std::string& bytes);
-
-    VTerm* terminal;
-    VTermScreen* screen;
-    int rowCount;
-    int columnCount;
+    PtyEmulator terminal;
     std::size_t fed = 0;
     const OutputRecorder* fedFrom = nullptr;
     unsigned fedGeneration = 0;

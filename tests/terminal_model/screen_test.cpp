@@ -34,30 +34,7 @@ class Screen : public testing::TestWithParam<bool> {
     }
     std::string row(int r) {
         show();
-        std::string text;
-        for (int c = 0; c < width; ++c) {
-            VTermScreenCell cell = terminal.cell(r, c);
-            uint32_t ch = cell.chars[0];
-            if (ch == 0) {
-                text += (c > 0 && cell.width == 0) ? "" : " ";
-                continue;
-            }
-            char buffer[8];
-            int n = 0;
-            if (ch < 0x80)
-                buffer[n++] = char(ch);
-            else if (ch < 0x800) {
-                buffer[n++] = char(0xC0 | (ch >> 6));
-                buffer[n++] = char(0x80 | (ch & 0x3F));
-            } else {
-                buffer[n++] = char(0xE0 | (ch >> 12));
-                buffer[n++] = char(0x80 | ((ch >> 6) & 0x3F));
-                buffer[n++] = char(0x80 | (ch & 0x3F));
-            }
-            text.append(buffer, n);
-            c += cell.width - 1;
-        }
-        return text;
+        return terminal.rowText(r);
     }
     void expectCursor(int r, int c) {
         VTermPos pos = cursor();
