@@ -21,12 +21,7 @@ Histories::Histories()
 Histories::~Histories() {
     // A scratch entry only exists while browsing, but an object destroyed in the middle of
     // browsing must not leak it.
-    dropScratch();
-    for (HistoryNode* node = top; node != nullptr;) {
-        HistoryNode* older = node->prev;
-        releaseNode(node, true);
-        node = older;
-    }
+    clearHistory();
 }
 
 HistoryNode* Histories::newEntry(char* text, int32_t length) {
@@ -50,6 +45,31 @@ void Histories::appendHistory(char* text, int32_t length) {
 
 void Histories::restoreHistory(char* text, int32_t length) {
     storeEntry(text, length);
+}
+
+const HistoryNode* Histories::historyEntry(int32_t n) const {
+    if (n < 1 || n > count) return nullptr;
+    // From the nearer end.
+    if (n > count / 2) {
+        const HistoryNode* node = top;
+        for (int32_t i = count; i > n; --i) node = node->prev;
+        return node;
+    }
+    const HistoryNode* node = oldest;
+    for (int32_t i = 1; i < n; ++i) node = node->next;
+    return node;
+}
+
+void Histories::clearHistory() {
+    dropScratch();
+    for (HistoryNode* node = top; node != nullptr;) {
+        HistoryNode* older = node->prev;
+        releaseNode(node, true);
+        node = older;
+    }
+    top = oldest = cursor = nullptr;
+    count = 0;
+    cursorIndex = -1;
 }
 
 void Histories::setHistoryRules(const HistoryRules& newRules) {

@@ -51,6 +51,13 @@ class Histories {
     // not told again. Takes the heap block text of length bytes; throws MallocError.
     void restoreHistory(char* text, int32_t length);
 
+    // For the program's own use of the history, between lines (never while one is read):
+    // the number of entries, entry n (1 the oldest; null beyond them), and every entry
+    // gone. The store keeps what it holds.
+    int32_t historyCount() const { return count; }
+    const HistoryNode* historyEntry(int32_t n) const;
+    void clearHistory();
+
   protected:
     // A new entry whose prev is top, linked from nothing yet; throws MallocError when it
     // cannot be obtained.

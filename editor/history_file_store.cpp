@@ -36,17 +36,13 @@ char* heapText(const std::string& bytes) {
     return block;
 }
 
-}  // namespace
-
-HistoryFileStore::HistoryFileStore(std::string path, int32_t limit)
-    : file(std::move(path)), limit(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
-
-void HistoryFileStore::loadInto(Histories& history) {
-    std::string content;
-    if (!file.read(content)) return;
+// Each line of content from `from` on restored as an entry; empty lines are none. When
+// memory runs out, the history holds the lines restored so far.
+void restoreLines(const std::string& content, std::size_t from, const platform::HistoryText& text,
+                  Histories& history) {
     try {
         std::string entry;
-        for (std::size_t at = startOfNewest(content, limit); at < content.size();) {
+        for (std::size_t at = from; at < content.size();) {
             std::size_t end = content.find('\n', at);
             if (end == std::string::npos) end = content.size();
             text.decode(content.data() + at, end - at, entry);
@@ -61,9 +57,19 @@ void HistoryFileStore::loadInto(Histories& history) {
             }
         }
     } catch (const MallocError&) {
-        // Memory ran out: the history holds the lines read so far.
     } catch (const std::bad_alloc&) {
     }
+}
+
+}  // namespace
+
+HistoryFileStore::HistoryFileStore(std::string path, int32_t limit)
+    : file(std::move(path)), limit(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
+
+void HistoryFileStore::loadInto(Histories& history) {
+    std::string content;
+    if (!file.read(content)) return;
+    restoreLines(content, startOfNewest(content, limit), text, history);
 }
 
 void HistoryFileStore::keep(const char* line, int32_t length) noexcept {
@@ -72,4 +78,23 @@ void HistoryFileStore::keep(const char* line, int32_t length) noexcept {
     } catch (const std::bad_alloc&) {
         // No room to write it out: the line stays in memory only.
     }
+}
+
+bool loadHistoryFile(const std::string& path, Histories& history) {
+    platform::HistoryFile file(path);
+    std::string content;
+    if (!file.exists() || !file.read(content)) return false;
+    restoreLines(content, 0, platform::HistoryText(), history);
+    return true;
+}
+
+bool saveHistoryFile(const std::string& path, const Histories& history) {
+    const platform::HistoryText text;
+    std::string content;
+    const HistoryNode* entry = history.historyEntry(1);
+    for (int32_t n = 0; n < history.historyCount(); ++n, entry = entry->next) {
+        content += text.encode(entry->text, static_cast<std::size_t>(entry->length));
+        content += '\n';
+    }
+    return platform::HistoryFile(path).replace(content);
 }

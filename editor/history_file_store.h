@@ -23,3 +23,11 @@ class HistoryFileStore : public HistoryStore {
     platform::HistoryText text;
     std::size_t limit;
 };
+
+// A program's own loading and saving of the history, in the history file's format.
+// Load adds the file's entries, oldest first, as the history file's are added at the first
+// line; false, and the history unchanged, when the file is missing or cannot be read.
+bool loadHistoryFile(const std::string& path, Histories& history);
+// Save replaces the file by every entry of the history, oldest first; false when it cannot
+// be written.
+bool saveHistoryFile(const std::string& path, const Histories& history);

@@ -7,6 +7,7 @@
 extern "C" {
 __attribute__((visibility("default"))) RexxFunctionHandler quorline;
 __attribute__((visibility("default"))) RexxFunctionHandler quorlineEnd;
+__attribute__((visibility("default"))) RexxFunctionHandler quorlineHistory;
 __attribute__((visibility("default"))) RexxFunctionHandler quorlineLoadFuncs;
 __attribute__((visibility("default"))) RexxFunctionHandler quorlineDropFuncs;
 }

@@ -12,10 +12,7 @@ namespace {
 
 // The name each function is registered under, which is also its entry point.
 constexpr const char* functionNames[] = {
-    "quorline",
-    "quorlineEnd",
-    "quorlineLoadFuncs",
-    "quorlineDropFuncs",
+    "quorline", "quorlineEnd", "quorlineHistory", "quorlineLoadFuncs", "quorlineDropFuncs",
 };
 
 constexpr const char* moduleName = "quorline";

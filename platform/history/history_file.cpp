@@ -231,4 +231,18 @@ bool HistoryFile::append(const std::string& record, std::size_t keep) {
     return true;
 }
 
+bool HistoryFile::exists() const {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+bool HistoryFile::replace(const std::string& content) {
+    LockedFile file;
+    struct stat now;
+    if (!openForAppend(path, file, now)) return false;
+    if (!replaceByRename(path, content, now) && !replaceInPlace(path, content)) return false;
+    known = {};  // counted afresh at the next append
+    return true;
+}
+
 }  // namespace platform

@@ -22,6 +22,12 @@ class HistoryFile {
     // than twice keep lines, only the newest keep stay. False when it cannot be written.
     bool append(const std::string& record, std::size_t keep);
 
+    // For a program's own loading and saving: whether the file is there, and the file
+    // replaced whole by content (lines, each with its line feed), under the lock, in one
+    // rename where the directory allows it. False when it cannot be written.
+    bool exists() const;
+    bool replace(const std::string& content);
+
   private:
     // The file as this object last left it: lines counted once are not counted again
     // while only appends happened. A trim makes a new file, which is counted afresh.

@@ -16,13 +16,15 @@ what the screen shows.
         assert s.results() == [b"abc", b""]
 
 Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), stdin=None,
-        cores=False, stdout=None, jobs=False)
+        cores=False, stdout=None, jobs=False, program=None)
     calls   a list of REXX expressions, each evaluated once in turn, e.g.
             ["quorline('> ')", "quorline(, 'abc')", "quorline()"]; its result is recorded.
     script  REXX source of a program of your own (instead of calls). It finds the results
             file in the environment variable QUORLINE_RESULTS and may use the routine
             `record`, which the harness appends:  call record quorline('> ')
-    neither the default program: quorline('> ') in a loop until the empty string.
+    program a whole program, run as it is written (no prelude, no record routine), in the
+            session's own directory (s.dir), as a README example is run.
+    none    the default program: quorline('> ') in a loop until the empty string.
     lang    LANG and LC_ALL of the program (the terminal's codeset).
     env     more environment variables for the program.
     stdin   a file name the program reads instead of the terminal.
@@ -206,10 +208,14 @@ def entry_directory(test, entries):
     return path
 
 
-def write_program(directory, calls, script):
+def write_program(directory, calls, script, program=None):
+    path = os.path.join(directory, "program.rexx")
+    if program is not None:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(program)
+        return path
     if script is None:
         script = DEFAULT_LOOP if calls is None else program_for_calls(calls)
-    path = os.path.join(directory, "program.rexx")
     with open(path, "w", encoding="latin-1") as f:
         f.write(PRELUDE + script + RECORD_ROUTINE)
     return path
@@ -254,15 +260,16 @@ class Session:
     """One regina program in a private tmux server; see the module docstring."""
 
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25),
-                 stdin=None, cores=False, stdout=None, jobs=False):
+                 stdin=None, cores=False, stdout=None, jobs=False, program=None):
         self.lang = lang
         self.codeset = codeset_of(lang)
         self.dir = tempfile.mkdtemp(prefix="quorline-e2e-")
         self.socket = "quorline-" + os.path.basename(self.dir)
         self.results_path = os.path.join(self.dir, "results")
-        program = write_program(self.dir, calls, script)
+        path = write_program(self.dir, calls, script, program)
         environment = program_environment(lang, self.dir, env)
-        wrapper = self._write_wrapper(program, environment, stdin, cores, stdout, jobs)
+        wrapper = self._write_wrapper(path, environment, stdin, cores, stdout, jobs,
+                                      in_own_directory=program is not None)
         columns, rows = size
         self.bottom_row = rows - 1
         # tmux itself must run in a UTF-8 locale to draw wide characters.
@@ -273,12 +280,14 @@ class Session:
                        check=True, env=tmux_env)
         self._wait_file("stty.before")
 
-    def _write_wrapper(self, program, environment, stdin, cores, stdout=None, jobs=False):
+    def _write_wrapper(self, program, environment, stdin, cores, stdout=None, jobs=False,
+                       in_own_directory=False):
         assignments = " ".join(f"{k}={shlex.quote(v)}" for k, v in environment.items())
         redirect = f" < {shlex.quote(stdin)}" if stdin else ""
         redirect += f" > {shlex.quote(stdout)}" if stdout else ""
         d = shlex.quote(self.dir)
         text = ((f"cd {d} && ulimit -c unlimited\n" if cores else "") +
+                (f"cd {d}\n" if in_own_directory else "") +
                 ("set -m\n" if jobs else "") +
                 f"stty -g > {d}/stty.before\n"
                 f"env {assignments} {shlex.join(regina_command())} {shlex.quote(program)}"
