@@ -1,6 +1,7 @@
 #include "platform/history/history_file.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <utility>
+
+#include "platform/history/protected_links.h"
 
 namespace platform {
 
@@ -30,7 +33,7 @@ Deadline deadlineFromNow() {
     return std::chrono::steady_clock::now() + lockPatience;
 }
 
-// One open descriptor with a flock on it; both go with the object.
+// One open descriptor of a regular file with a flock on it; both go with the object.
 class LockedFile {
   public:
     LockedFile() = default;
@@ -39,24 +42,38 @@ class LockedFile {
     LockedFile& operator=(const LockedFile&) = delete;
 
     // Opens and locks (LOCK_SH or LOCK_EX) before the deadline; false, holding nothing,
-    // when either fails.
-    bool open(const char* path, int flags, int lockOperation, Deadline deadline) {
+    // when either fails or the path names anything but a regular file. A FIFO is not
+    // even opened (its open would wait for a writer), nor a device (reading one may
+    // never end); a link here has been followed already, so one put in its place since
+    // fails the open.
+    bool open(const std::string& path, int flags, int lockOperation, Deadline deadline) {
         reset();
+        struct stat before;
+        if (lstat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return notRegular();
         do {
-            fd = ::open(path, flags | O_CLOEXEC, 0600);
+            fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return false;
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            reset();
+            return notRegular();
+        }
         if (lockBefore(lockOperation, deadline)) return true;
         reset();
         return false;
     }
     int get() const { return fd; }
+    const struct stat& status() const { return opened; }
 
   private:
+    static bool notRegular() {
+        errno = EINVAL;
+        return false;
+    }
     bool lockBefore(int operation, Deadline deadline) {
         const timespec pause{0, lockRetryNanoseconds};
         for (;;) {
-            if (flock(fd, operation | LOCK_NB) == 0) return true;
+            if (flock(fd, operation | LOCK_NB) == 0) return fstat(fd, &opened) == 0;
             if (errno != EWOULDBLOCK && errno != EINTR) return false;
             if (std::chrono::steady_clock::now() >= deadline) return false;
             nanosleep(&pause, nullptr);
@@ -70,27 +87,66 @@ class LockedFile {
     }
 
     int fd = -1;
+    struct stat opened {};
 };
 
-// Bytes from offset to the end of the file, appended to out.
-bool readFrom(int fd, off_t offset, std::string& out) {
+// The bytes from offset up to end, appended to out; a file that ends sooner ends them.
+bool readRange(int fd, off_t offset, off_t end, std::string& out) {
     char chunk[readChunk];
-    for (;;) {
-        const ssize_t got = pread(fd, chunk, sizeof chunk, offset);
+    while (offset < end) {
+        const auto wanted = static_cast<std::size_t>(std::min<off_t>(end - offset, readChunk));
+        const ssize_t got = pread(fd, chunk, wanted, offset);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
         out.append(chunk, static_cast<std::size_t>(got));
         offset += got;
     }
+    return true;
 }
 
-bool writeAll(int fd, const std::string& bytes, off_t offset, bool appending) {
+std::size_t countLines(int fd, off_t offset, off_t end) {
+    char chunk[readChunk];
+    std::size_t lines = 0;
+    while (offset < end) {
+        const auto wanted = static_cast<std::size_t>(std::min<off_t>(end - offset, readChunk));
+        const ssize_t got = pread(fd, chunk, wanted, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        lines += static_cast<std::size_t>(std::count(chunk, chunk + got, '\n'));
+        offset += got;
+    }
+    return lines;
+}
+
+// Where the bytes of a file from offset from begin to be lines: past a line the bound
+// cut (when from is not the start), and past the line of zero bytes an in-place trim
+// leaves at the start (see punchOut).
+std::size_t firstLineStart(const std::string& bytes, off_t from) {
+    if (from > 0) {
+        const std::size_t newline = bytes.find('\n');
+        return newline == std::string::npos ? bytes.size() : newline + 1;
+    }
+    const std::size_t text = bytes.find_first_not_of('\0');
+    return text != 0 && text != std::string::npos && bytes[text] == '\n' ? text + 1 : 0;
+}
+
+// The lines of the file's last readBound bytes, as far as size; skipped: the line feeds of
+// what came before the first line (a cut line or the zero line), 0 or 1.
+bool readLines(int fd, off_t size, std::string& lines, std::size_t& skipped) {
+    const off_t from = size > HistoryFile::readBound ? size - HistoryFile::readBound : 0;
+    lines.reserve(static_cast<std::size_t>(size - from));
+    if (!readRange(fd, from, size, lines)) return false;
+    const std::size_t start = firstLineStart(lines, from);
+    skipped = start > 0 && lines[start - 1] == '\n' ? 1 : 0;
+    lines.erase(0, start);
+    return true;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = appending ? write(fd, bytes.data() + done, bytes.size() - done)
-                                      : pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                               offset + static_cast<off_t>(done));
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return false;
         done += static_cast<std::size_t>(put);
@@ -103,28 +159,21 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 // Opened for appending and locked, and still the file the path names: a trim by another
-// program may have renamed a new file over the one this program waited on.
-bool openForAppend(const std::string& path, LockedFile& file, struct stat& now) {
+// program may have renamed a new file over the one this program waited on. target: the
+// path with its links followed, which the trim replaces.
+bool openForAppend(const std::string& path, LockedFile& file, std::string& target) {
     const Deadline deadline = deadlineFromNow();
     for (;;) {
-        if (!file.open(path.c_str(), O_RDWR | O_APPEND | O_CREAT, LOCK_EX, deadline)) return false;
+        if (!followProtectedLinks(path, target)) return false;
+        if (!file.open(target, O_RDWR | O_APPEND | O_CREAT, LOCK_EX, deadline)) return false;
         struct stat named;
-        if (fstat(file.get(), &now) != 0) return false;
-        if (stat(path.c_str(), &named) == 0 && sameFile(now, named)) return true;
+        if (lstat(target.c_str(), &named) == 0 && sameFile(file.status(), named)) return true;
     }
 }
 
 bool endsUnfinished(int fd, off_t size) {
     char last = '\n';
     return size > 0 && pread(fd, &last, 1, size - 1) == 1 && last != '\n';
-}
-
-std::size_t countLines(int fd, off_t from, off_t to) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<off_t>(to - from, readChunk)));
-    if (!readFrom(fd, from, bytes)) return 0;
-    bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(to - from)));
-    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 // Where the newest keep lines of content (which ends with a line feed) begin.
@@ -136,17 +185,15 @@ std::size_t startOfNewest(const std::string& content, std::size_t keep) {
 }
 
 // The kept lines replace the file in one rename, so a reader sees the old file or the
-// new one and never a part of either.
-bool replaceByRename(const std::string& path, const std::string& kept, const struct stat& now) {
-    std::string target = path;
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-        target = resolved;  // a link to the history stays a link
-        std::free(resolved);
-    }
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+// new one and never a part of either. The new file has one name, which only a trim holding
+// the lock uses: what a trim killed before its rename left there goes at the next.
+bool replaceByRename(const std::string& target, const std::string& kept, const struct stat& now) {
+    const std::string temporary = target + ".trimming";
+    unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    bool done = writeAll(fd, kept, 0, false) && fchmod(fd, now.st_mode & 07777) == 0;
+    bool done = writeAll(fd, kept) && fchmod(fd, now.st_mode & 07777) == 0;
     // Another user's file keeps its owner only where we may give it away.
     const int owned = fchown(fd, now.st_uid, now.st_gid);
     static_cast<void>(owned);
@@ -157,15 +204,22 @@ bool replaceByRename(const std::string& path, const std::string& kept, const str
     return done;
 }
 
-// Without room for a second file: rewritten through a descriptor of its own (appends
-// ignore the offset), still under the lock the caller holds.
-bool replaceInPlace(const std::string& path, const std::string& kept) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool done =
-        writeAll(fd, kept, 0, false) && ftruncate(fd, static_cast<off_t>(kept.size())) == 0;
-    ::close(fd);
-    return done;
+// Without room for a second file, the dropped lines (the first dropped bytes of the file)
+// become one line of zero bytes, which reads pass over: one call that the kernel makes
+// whole or not at all, so that a kill at any point leaves whole lines, each once. Where
+// the file system takes whole blocks off a file's front, that line then shrinks to less
+// than a block, again in one call; elsewhere its space is freed but the file keeps its
+// length.
+bool punchOut(int fd, off_t dropped, blksize_t block) {
+    if (dropped < 2) return false;
+    const off_t zeroed = dropped - 1;  // the line feed stays
+    if (fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, zeroed) != 0) return false;
+    const off_t blocks = block > 0 ? zeroed / block * block : 0;
+    if (blocks > 0) {
+        const int collapsed = fallocate(fd, FALLOC_FL_COLLAPSE_RANGE, 0, blocks);
+        static_cast<void>(collapsed);  // the file keeps its length where it cannot
+    }
+    return true;
 }
 
 }  // namespace
@@ -180,17 +234,24 @@ HistoryFile::HistoryFile(std::string filePath) : path(std::move(filePath)) {
     }
 }
 
-bool HistoryFile::read(std::string& content) const {
+// What the read counted is kept, so that the first append need not read the file again.
+bool HistoryFile::read(std::string& content) {
     content.clear();
+    std::string target;
+    if (!followProtectedLinks(path, target)) return false;
     LockedFile file;
-    if (!file.open(path.c_str(), O_RDONLY, LOCK_SH, deadlineFromNow())) return errno == ENOENT;
-    struct stat now;
-    if (fstat(file.get(), &now) == 0 && now.st_size > 0)
-        content.reserve(static_cast<std::size_t>(now.st_size));
-    return readFrom(file.get(), 0, content);
+    if (!file.open(target, O_RDONLY, LOCK_SH, deadlineFromNow())) return errno == ENOENT;
+    const struct stat& now = file.status();
+    std::size_t skipped = 0;
+    if (!readLines(file.get(), now.st_size, content, skipped)) return false;
+    if (now.st_size <= readBound)
+        known = {
+            now.st_dev, now.st_ino, now.st_size,
+            static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + skipped};
+    return true;
 }
 
-std::size_t HistoryFile::linesNow(int fd, const struct stat& now) {
+std::size_t HistoryFile::linesNow(int fd, const struct stat& now) const {
     const bool grownSinceKnown = known.size > 0 && now.st_dev == known.device &&
                                  now.st_ino == known.inode && now.st_size >= known.size;
     if (grownSinceKnown) return known.lines + countLines(fd, known.size, now.st_size);
@@ -199,8 +260,9 @@ std::size_t HistoryFile::linesNow(int fd, const struct stat& now) {
 
 bool HistoryFile::append(const std::string& record, std::size_t keep) {
     LockedFile file;
-    struct stat now;
-    if (!openForAppend(path, file, now)) return false;
+    std::string target;
+    if (!openForAppend(path, file, target)) return false;
+    const struct stat now = file.status();
     std::size_t lines = linesNow(file.get(), now);
     std::string line;
     if (endsUnfinished(file.get(), now.st_size)) {
@@ -209,26 +271,36 @@ bool HistoryFile::append(const std::string& record, std::size_t keep) {
     }
     line += record;
     line += '\n';
-    if (!writeAll(file.get(), line, 0, true)) {
+    if (!writeAll(file.get(), line)) {
         // No half line stays behind to be joined to the next one.
         const int undone = ftruncate(file.get(), now.st_size);
         static_cast<void>(undone);
         return false;
     }
     ++lines;
-    known = {now.st_dev, now.st_ino, now.st_size + static_cast<off_t>(line.size()), lines};
-    if (keep == 0 || keep > SIZE_MAX / 2 || lines <= 2 * keep) return true;
-
-    std::string content;
-    if (!readFrom(file.get(), 0, content)) return true;
-    const std::string kept = content.substr(startOfNewest(content, keep));
-    if (!replaceByRename(path, kept, now) && !replaceInPlace(path, kept)) return true;
-    struct stat trimmed;
-    known = {};
-    if (stat(path.c_str(), &trimmed) == 0)
-        known = {trimmed.st_dev, trimmed.st_ino, trimmed.st_size,
-                 static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n'))};
+    const off_t size = now.st_size + static_cast<off_t>(line.size());
+    known = {now.st_dev, now.st_ino, size, lines};
+    if (keep > 0 && keep <= SIZE_MAX / 2 && lines > 2 * keep)
+        trim(file.get(), target, now, size, keep);
     return true;
+}
+
+// Under the lock the append holds. A trim that fails leaves the file as it was.
+void HistoryFile::trim(int fd, const std::string& target, const struct stat& now, off_t size,
+                       std::size_t keep) {
+    std::string content;
+    std::size_t skipped = 0;
+    if (!readLines(fd, size, content, skipped)) return;
+    const std::string kept = content.substr(startOfNewest(content, keep));
+    const auto dropped = size - static_cast<off_t>(kept.size());
+    if (!replaceByRename(target, kept, now) && !punchOut(fd, dropped, now.st_blksize)) return;
+    known = {};
+    struct stat trimmed;
+    if (lstat(target.c_str(), &trimmed) != 0) return;
+    // The line of zero bytes an in-place trim leaves is a line of the file too.
+    const std::size_t zeroLine = sameFile(trimmed, now) ? 1 : 0;
+    known = {trimmed.st_dev, trimmed.st_ino, trimmed.st_size,
+             static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n')) + zeroLine};
 }
 
 bool HistoryFile::exists() const {
@@ -236,11 +308,13 @@ bool HistoryFile::exists() const {
     return stat(path.c_str(), &status) == 0;
 }
 
+// Only by rename: a whole new content cannot be written over the old one in place without
+// a moment when a kill would leave a part of each.
 bool HistoryFile::replace(const std::string& content) {
     LockedFile file;
-    struct stat now;
-    if (!openForAppend(path, file, now)) return false;
-    if (!replaceByRename(path, content, now) && !replaceInPlace(path, content)) return false;
+    std::string target;
+    if (!openForAppend(path, file, target)) return false;
+    if (!replaceByRename(target, content, file.status())) return false;
     known = {};  // counted afresh at the next append
     return true;
 }

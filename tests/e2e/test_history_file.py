@@ -105,6 +105,19 @@ class HistoryFile(SessionTest):
                 self.assertEqual(set(s.screen()[2:]), {""})
                 self.assertEqual(os.listdir(self.dir), [])
 
+    def test_a_fifo_or_a_device_is_skipped_at_once(self):
+        # Opened without waiting and taken only when it is a regular file: the first prompt
+        # comes at once, and nothing is read from the device.
+        fifo = os.path.join(self.dir, "fifo")
+        os.mkfifo(fifo)
+        for trap in (fifo, "/dev/zero"):
+            with self.subTest(path=trap):
+                s = self.session(env={"QUORLINE_HISTORY": trap})
+                self.accept(s, 0, b"kept in memory")
+                self.wait_prompt(s, 1)
+                s.send_keys("Up")
+                s.wait_row(1, "> kept in memory")
+
     def test_without_the_variable_nothing_is_written(self):
         s = self.session()
         self.accept(s, 0, b"a line")

@@ -32,6 +32,20 @@ class LineEnds(SessionTest):
                 self.assertEqual(s.wait_results(1), [result])
 
 
+class Prompts(SessionTest):
+
+    def test_a_colour_prompt_is_drawn_in_colour_and_takes_no_column_for_it(self):
+        s = self.session(calls=["quorline('1b'x || '[1;32m> ' || '1b'x || '[0m')"])
+        s.wait_row(0, ">", cursor=(2, 0))
+        s.send("ab")
+        s.wait_row(0, "> ab", cursor=(4, 0))
+        drawn = s._tmux("capture-pane", "-p", "-e", "-t", "main", capture=True)
+        first = drawn.split("\n")[0]
+        self.assertRegex(first, r"^\x1b\[1m\x1b\[32m> \x1b\[(0|39)m.*ab")
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"ab"])
+
+
 class RowEnds(SessionTest):
 
     def test_wide_characters_at_the_last_column_leave_nothing_behind(self):
