@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -105,6 +106,15 @@ bool readRange(int fd, off_t offset, off_t end, std::string& out) {
     return true;
 }
 
+// memchr finds each line feed many bytes a step, where a count compares byte by byte.
+std::size_t lineFeedsIn(const char* bytes, std::size_t length) {
+    std::size_t count = 0;
+    for (const char* end = bytes + length;; ++bytes, ++count) {
+        bytes = static_cast<const char*>(std::memchr(bytes, '\n', end - bytes));
+        if (bytes == nullptr) return count;
+    }
+}
+
 std::size_t countLines(int fd, off_t offset, off_t end) {
     char chunk[readChunk];
     std::size_t lines = 0;
@@ -113,7 +123,7 @@ std::size_t countLines(int fd, off_t offset, off_t end) {
         const ssize_t got = pread(fd, chunk, wanted, offset);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        lines += static_cast<std::size_t>(std::count(chunk, chunk + got, '\n'));
+        lines += lineFeedsIn(chunk, static_cast<std::size_t>(got));
         offset += got;
     }
     return lines;
@@ -245,9 +255,8 @@ bool HistoryFile::read(std::string& content) {
     std::size_t skipped = 0;
     if (!readLines(file.get(), now.st_size, content, skipped)) return false;
     if (now.st_size <= readBound)
-        known = {
-            now.st_dev, now.st_ino, now.st_size,
-            static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + skipped};
+        known = {now.st_dev, now.st_ino, now.st_size,
+                 lineFeedsIn(content.data(), content.size()) + skipped};
     return true;
 }
 
@@ -300,7 +309,7 @@ void HistoryFile::trim(int fd, const std::string& target, const struct stat& now
     // The line of zero bytes an in-place trim leaves is a line of the file too.
     const std::size_t zeroLine = sameFile(trimmed, now) ? 1 : 0;
     known = {trimmed.st_dev, trimmed.st_ino, trimmed.st_size,
-             static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n')) + zeroLine};
+             lineFeedsIn(kept.data(), kept.size()) + zeroLine};
 }
 
 bool HistoryFile::exists() const {

@@ -99,6 +99,18 @@ TEST_F(HistoryFileTest, PastTwiceTheLimitOnlyTheNewestStay) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1);
 }
 
+// The lines a read counted are not counted again by the append after it, and still count.
+TEST_F(HistoryFileTest, TheLinesAReadCountedCountTowardsTheTrim) {
+    write("1\n2\n3\n4\n5");
+    HistoryFile file(path);
+    std::string content;
+    ASSERT_TRUE(file.read(content));
+    EXPECT_TRUE(file.append("6", 3));  // the unfinished 5 ended first: six lines
+    EXPECT_EQ(lines().size(), 6u);
+    EXPECT_TRUE(file.append("7", 3));
+    EXPECT_EQ(contents(), "5\n6\n7\n");
+}
+
 // Two programs append in turn: each counts the other's lines too.
 TEST_F(HistoryFileTest, LinesOfAnotherWriterCountTowardsTheTrim) {
     HistoryFile mine(path), theirs(path);
