@@ -27,9 +27,25 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
     const int wanted = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     if (wanted < 0) text[0] = 0;
+    noteStatusMark(text);
     // A text cut by the buffer may end inside a character, which the conversion drops.
     statusWidth = eucToSjis(text, shownStatus);
     showStatus();
+}
+
+// Where the marked bytes of the formatted EUC-JP text fall in its Shift_JIS form.
+void TtyCannaInput0::noteStatusMark(const char* text) {
+    statusMarkStart = 0;
+    statusMarkLength = 0;
+    const int length = static_cast<int>(std::strlen(text));
+    if (markedStatusLength <= 0 || markedStatusFrom + markedStatusLength > length) return;
+    char part[statusBufferSize];
+    std::memcpy(part, text, markedStatusFrom);
+    part[markedStatusFrom] = 0;
+    statusMarkStart = eucToSjis(part, part);
+    std::memcpy(part, text + markedStatusFrom, markedStatusLength);
+    part[markedStatusLength] = 0;
+    statusMarkLength = eucToSjis(part, part);
 }
 
 void TtyCannaInput0::showStatusText(const std::string& text) {
@@ -39,21 +55,28 @@ void TtyCannaInput0::showStatusText(const std::string& text) {
     }
     const std::size_t width = std::min(text.size(), sizeof shownStatus - 1);
     std::memcpy(shownStatus, text.data(), width);
+    statusMarkStart = 0;
+    statusMarkLength = 0;
     statusWidth = static_cast<int32_t>(width);
     showStatus();
 }
 
 void TtyCannaInput0::showStatus() {
-    // Rewrite the rest of the line behind the preedit (at least one full row and one more
+    // Rewrite the rest of the line behind the cursor (at least one full row and one more
     // column, so a line on the bottom row scrolls up and frees the status row), then come
     // back.
-    const int from = pos + preeditWidth;
-    repaint(from, std::max(len - from, columns + 1));
+    rewriteBehindCursor(columns + 1);
 
     platform::ConsoleStream& out = platform::standardOutput();
     putRowSequence("\33[s\33[%dH", statusRow);
     const int shown = fittingStatusWidth();
-    for (int k = 0; k < shown; ++k) out.putText(shownStatus[k] & 0xFF);
+    bool marked = false;
+    for (int k = 0; k < shown; ++k) {
+        const bool mark = k >= statusMarkStart && k < statusMarkStart + statusMarkLength;
+        if (mark != marked) markText((marked = mark) ? TextMark::reverse : TextMark::none);
+        out.putText(shownStatus[k] & 0xFF);
+    }
+    if (marked) markText(TextMark::none);
     out.putSequence("\33[K\33[u");
     out.flush();
 }
@@ -89,6 +112,16 @@ int TtyCannaInput0::fittingStatusWidth() const {
         shown += unit;
     }
     return shown;
+}
+
+// Reverse video and underline on and off, by the sequences ECMA-48 gives them, where the
+// terminal has them; each mark ends the one before.
+void TtyCannaInput0::markText(TextMark mark) {
+    const bool reverse = mark == TextMark::reverse && textMarks.reverse;
+    const bool underline = mark == TextMark::underline && textMarks.underline;
+    if (!textMarks.reverse && !textMarks.underline) return;
+    const char* sequence = reverse ? "\33[24;7m" : underline ? "\33[27;4m" : "\33[24;27m";
+    platform::standardOutput().putSequence(sequence);
 }
 
 void TtyCannaInput0::statusClear() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion/canna_input.h"
+#include "platform/terminal/text_marks.h"
 
 // Writes to the console: the line's bytes, backspaces and the status line.
 class TtyCannaInput0 : public CannaInput {
@@ -16,6 +17,9 @@ class TtyCannaInput0 : public CannaInput {
     void backspace(int n) override;
     void statusPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void statusClear() override;
+    void markText(TextMark mark) override;
+    // The marks the terminal draws (none: the bars alone show the preedit).
+    void setTextMarks(platform::TextMarks marks) { textMarks = marks; }
 
     // The terminal now has this size, and the cursor is on this screen row (1-based; 0
     // when unknown): a status line that is shown moves to the new bottom row.
@@ -47,6 +51,7 @@ class TtyCannaInput0 : public CannaInput {
     struct Search;
 
     void showStatus();
+    void noteStatusMark(const char* text);
     void drawLineAgain();
     int fittingStatusWidth() const;
     // Shows a Shift_JIS text on the status row (cut to the width as every status text);
@@ -65,6 +70,10 @@ class TtyCannaInput0 : public CannaInput {
     // The Shift_JIS text last shown on the status line (statusWidth bytes), kept so a
     // resize can show it again.
     char shownStatus[statusBufferSize];
+    // The part of it shown reversed (the candidate chosen), as bytes of shownStatus.
+    int statusMarkStart = 0;
+    int statusMarkLength = 0;
+    platform::TextMarks textMarks;
     std::string prompt;
     // The text of the last incremental search, which a search begun with a repeat takes.
     std::string lastSearchText;

@@ -10,9 +10,11 @@ constexpr int conversionContext = 0;
 constexpr int resultBufferSize = 1024;
 // One key at most for each committed byte, then a typed key and the terminating zero.
 constexpr int pendingKeysSize = resultBufferSize + 2;
-constexpr int echoCopySize = 256;
+// The echo: Canna's longest reading, 255 characters of two bytes, fits whole.
+constexpr int echoCopySize = 1024;
 constexpr int modeCopySize = 20;
-constexpr int preeditBufferSize = 512;
+// The echo in Shift_JIS between two bars, and a blank over a covered trail byte.
+constexpr int preeditBufferSize = echoCopySize + 3;
 constexpr int guideCopySize = 512;
 
 // The columns the library's guide line takes unless it is told otherwise (measured: Canna

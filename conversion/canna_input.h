@@ -3,6 +3,7 @@
 #include <canna/jrkanji.h>
 
 #include "conversion/conversion_state.h"
+#include "conversion/preedit_marks.h"
 #include "editor/line_input.h"
 
 // The editor with the kana-kanji conversion library between keyboard and line.
@@ -40,6 +41,9 @@ class CannaInput : public LineInput {
     // Preedit, guide line and mode display.
     void erasePreedit();
     void preeditPrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The library's echo (EUC-JP, zero-terminated) as the preedit, between bars, its
+    // segment marked.
+    void showReading(const char* echo, int revPos, int revLen);
     int showGuideLine(const jrKanjiStatus* status, const char* mode);
     static bool keepGuideLine(const jrKanjiStatus* status);
     static bool guideHeld();
@@ -49,6 +53,10 @@ class CannaInput : public LineInput {
     // Draws the preedit on screen again from the cursor at pos (after the line was drawn
     // again), leaving the cursor behind it.
     void drawPreeditAgain();
+    // Where the preedit goes; from QUORLINE_PREEDIT when the editor is made.
+    void setPreeditStyle(PreeditStyle style);
+    // Draws what follows as marked, until the next mark (here nothing: no marks).
+    virtual void markText(TextMark mark);
 
     // The process-wide state of the conversion front end is in conversionState().
 
@@ -57,10 +65,27 @@ class CannaInput : public LineInput {
     int32_t statusRow;
     int32_t preeditWidth;
     int32_t statusWidth;
+    // Columns from pos to the display cursor while a preedit is shown: inside it where it
+    // pushes the line along, preeditWidth where it covers the line.
+    int32_t preeditCursor;
+    // The bytes of the text statusPrintf formats that are drawn reversed (the candidate
+    // chosen in the guide line); none unless the guide line is shown.
+    int32_t markedStatusFrom;
+    int32_t markedStatusLength;
+
+    bool pushesPreedit() const;
+    // From the display cursor: the rest of the preedit and the line behind it, over at
+    // least this many columns, and back.
+    void rewriteBehindCursor(int columns);
 
   private:
     // What the preedit shows, preeditWidth bytes of Shift_JIS, for drawing it again.
     char shownPreedit[preeditBufferSize];
+    TextMark shownMarks[preeditBufferSize];
+    PreeditStyle preeditStyle;
+
+    void showPreedit(const char* text, const TextMark* marks, int n, int cursor);
+    void writePreedit(int from, int to);
 
     KeyCode nextTypedKey();
     KeyCode commitBefore(KeyCode typedKey);

@@ -135,13 +135,13 @@ void CannaInput::holdEcho(const jrKanjiStatus& status) {
     if (status.length <= 0 || status.echoStr == nullptr) return;
     copyWholeEuc(state.heldEcho, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
+    state.heldRevPos = status.revPos;
+    state.heldRevLen = status.revLen;
 }
 
 void CannaInput::showHeldEcho() {
     ConversionState& state = conversionState();
-    state.eucOutput = true;
-    preeditPrintf("|%s|", state.heldEcho);
-    state.eucOutput = false;
+    showReading(state.heldEcho, state.heldRevPos, state.heldRevLen);
     state.heldEcho[0] = 0;
 }
 
@@ -151,9 +151,7 @@ void CannaInput::showEcho(const jrKanjiStatus& status, bool* guideShown) {
     copyWholeEuc(echoCopy, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
     ConversionState& state = conversionState();
-    state.eucOutput = true;
-    preeditPrintf("|%s|", echoCopy);
-    state.eucOutput = false;
+    showReading(echoCopy, status.revPos, status.revLen);
     const int guide = showGuideLine(&status, state.modeString);
     // No guide line in the record: the library still holds the one on the row (a key it
     // ignores while its list is open, such as Esc, reports the same echo and no guide line).

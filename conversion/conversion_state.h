@@ -32,9 +32,13 @@ struct ConversionState {
     // The echo that came with a commit (EUC-JP): the reading the library went on to,
     // shown once the committed keys are handed out. Empty when there is none.
     char heldEcho[echoCopySize] = {};
+    int heldRevPos = 0;  // its segment
+    int heldRevLen = 0;
     // The guide line the library holds (EUC-JP), empty when it holds none. The library
     // reports it only when it changes, so it is shown again with every mode shown.
     char guideCopy[guideCopySize] = {};
+    int guideRevPos = 0;  // the candidate chosen in it, in bytes
+    int guideRevLen = 0;
     // While the preedit is written: its text is EUC-JP and is converted on output.
     bool eucOutput = false;
     // The width the library draws its guide line in (guide_width.h).

@@ -13,6 +13,17 @@ int eucUnitColumns(unsigned char first) {
     return 2;
 }
 
+int eucBoundaryAtOrBefore(const char* text, int length, int offset) {
+    if (offset > length) offset = length;
+    int at = 0;
+    while (at < offset) {
+        const int unit = eucUnitLength(static_cast<unsigned char>(text[at]));
+        if (at + unit > offset) break;
+        at += unit;
+    }
+    return at;
+}
+
 namespace {
 
 bool wholeUnit(const char* unit, int length) {

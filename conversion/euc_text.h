@@ -14,3 +14,7 @@ int copyWholeEuc(char* dst, std::size_t size, const char* src, int length);
 // Screen columns of the EUC-JP unit that starts with this byte: a half-width katakana
 // takes one, like ASCII.
 int eucUnitColumns(unsigned char first);
+
+// The last boundary of whole EUC-JP units at or before offset in the first length bytes
+// of text (offset taken within 0 to length).
+int eucBoundaryAtOrBefore(const char* text, int length, int offset);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,19 +24,22 @@ int wholeSjisLength(const char* text, int length) {
 
 }  // namespace
 
+PreeditStyle preeditStyleNamed(const char* value) {
+    if (value != nullptr && std::strcmp(value, "overwrite") == 0) return PreeditStyle::overwrite;
+    return PreeditStyle::push;
+}
+
 void CannaInput::erasePreedit() {
     const int width = preeditWidth;
     if (width > 0) {
-        backspace(width);
-        repaint(pos, width);
+        backspace(preeditCursor);
+        repaint(pos, pushesPreedit() ? len - pos + width : width);
     }
     preeditWidth = 0;
+    preeditCursor = 0;
 }
 
 void CannaInput::preeditPrintf(const char* format, ...) {
-    const int old = preeditWidth;
-    if (old > 0) backspace(old);
-
     char text[preeditBufferSize];
     va_list args;
     va_start(args, format);
@@ -49,18 +53,99 @@ void CannaInput::preeditPrintf(const char* format, ...) {
     } else {
         n = wholeSjisLength(text, n);
     }
+    TextMark marks[preeditBufferSize] = {};
+    showPreedit(text, marks, n, n);
+}
 
-    for (int k = 0; k < n; ++k) putchr(static_cast<unsigned char>(text[k]));
+// The echo between two bars, its segment (revPos, revLen: bytes of the EUC-JP echo)
+// reversed and the rest underlined, the cursor at the segment's start.
+void CannaInput::showReading(const char* echo, int revPos, int revLen) {
+    const int length = static_cast<int>(std::strlen(echo));
+    const int start = eucBoundaryAtOrBefore(echo, length, std::max(revPos, 0));
+    const int end = eucBoundaryAtOrBefore(echo, length, start + std::max(revLen, 0));
+    const int cuts[] = {0, start, end, length};
+    const TextMark pieceMarks[] = {TextMark::underline, TextMark::reverse, TextMark::underline};
+
+    char text[preeditBufferSize];
+    TextMark marks[preeditBufferSize] = {};
+    int n = 0;
+    text[n++] = '|';
+    int cursor = 1;
+    for (int piece = 0; piece < 3; ++piece) {
+        char part[echoCopySize];
+        const int bytes = cuts[piece + 1] - cuts[piece];
+        std::memcpy(part, echo + cuts[piece], bytes);
+        part[bytes] = 0;
+        const int converted = eucToSjis(part, text + n);
+        std::fill(marks + n, marks + n + converted, pieceMarks[piece]);
+        n += converted;
+        if (piece == 0) cursor = n;
+    }
+    text[n++] = '|';
+    showPreedit(text, marks, n, cursor);
+}
+
+// Shows n bytes of Shift_JIS text with their marks as the preedit in place of the old
+// one, the display cursor `cursor` columns into it where the preedit pushes the line
+// along, behind it where it covers the line.
+void CannaInput::showPreedit(const char* text, const TextMark* marks, int n, int cursor) {
+    const int old = preeditWidth;
+    if (old > 0) backspace(preeditCursor);
+    std::memcpy(shownPreedit, text, n);
+    std::memcpy(shownMarks, marks, n);
+    preeditWidth = n;
+    writePreedit(0, n);
+    if (pushesPreedit()) {
+        repaint(pos, len - pos + std::max(old - n, 0));
+        backspace(n - cursor);
+        preeditCursor = cursor;
+        return;
+    }
     // What the old preedit covered and the new one does not shows the line again. Should
     // the new one end on the lead byte of a character of the line, the blank over its trail
     // belongs to the preedit from now on.
-    std::memcpy(shownPreedit, text, n);
-    if (old > n && repaint(pos + n, old - n, true) == 1) shownPreedit[n++] = ' ';
-    preeditWidth = n;
+    if (old > n && repaint(pos + n, old - n, true) == 1) {
+        shownPreedit[n] = ' ';
+        shownMarks[n] = TextMark::none;
+        ++preeditWidth;
+    }
+    preeditCursor = preeditWidth;
 }
 
+// Writes the preedit's bytes from..to with their marks, ending unmarked.
+void CannaInput::writePreedit(int from, int to) {
+    TextMark current = TextMark::none;
+    for (int k = from; k < to; ++k) {
+        if (shownMarks[k] != current) markText(current = shownMarks[k]);
+        putchr(static_cast<unsigned char>(shownPreedit[k]));
+    }
+    if (current != TextMark::none) markText(TextMark::none);
+}
+
+void CannaInput::markText(TextMark) {}
+
 void CannaInput::drawPreeditAgain() {
-    for (int k = 0; k < preeditWidth; ++k) putchr(static_cast<unsigned char>(shownPreedit[k]));
+    writePreedit(0, preeditWidth);
+    if (pushesPreedit()) repaint(pos, len - pos);
+    backspace(preeditWidth - preeditCursor);
+}
+
+// From the display cursor: the rest of the preedit and of the line, over at least
+// `columns` columns, and back.
+void CannaInput::rewriteBehindCursor(int columns) {
+    const int rest = preeditWidth - preeditCursor;
+    writePreedit(preeditCursor, preeditWidth);
+    const int from = pushesPreedit() ? pos : pos + preeditWidth;
+    repaint(from, std::max(len - from, columns - rest));
+    backspace(rest);
+}
+
+bool CannaInput::pushesPreedit() const {
+    return preeditStyle == PreeditStyle::push;
+}
+
+void CannaInput::setPreeditStyle(PreeditStyle style) {
+    preeditStyle = style;
 }
 
 int CannaInput::showGuideLine(const jrKanjiStatus* status, const char* mode) {
@@ -77,11 +162,16 @@ int CannaInput::showGuideLine(const jrKanjiStatus* status, const char* mode) {
 // it. False then; true when the record reported one, or its end.
 bool CannaInput::keepGuideLine(const jrKanjiStatus* status) {
     if (!(status->info & KanjiGLineInfo)) return false;
-    char* held = conversionState().guideCopy;
+    ConversionState& state = conversionState();
+    char* held = state.guideCopy;
     held[0] = 0;
+    state.guideRevPos = 0;
+    state.guideRevLen = 0;
     if (status->gline.length > 0 && status->gline.line != nullptr) {
         copyWholeEuc(held, guideCopySize, reinterpret_cast<const char*>(status->gline.line),
                      status->gline.length);
+        state.guideRevPos = status->gline.revPos;
+        state.guideRevLen = status->gline.revLen;
     }
     return true;
 }
@@ -107,8 +197,21 @@ void CannaInput::showModeAndGuide(const char* mode) {
     }
 }
 
+// The candidate chosen is marked as the segment of the preedit is.
 void CannaInput::printModeAndGuide(const char* mode) {
-    statusPrintf("%s%s", mode ? mode : "", conversionState().guideCopy);
+    const ConversionState& state = conversionState();
+    const char* shownMode = mode ? mode : "";
+    const int guideLength = static_cast<int>(std::strlen(state.guideCopy));
+    const int start =
+        eucBoundaryAtOrBefore(state.guideCopy, guideLength, std::max(state.guideRevPos, 0));
+    const int end =
+        eucBoundaryAtOrBefore(state.guideCopy, guideLength, start + std::max(state.guideRevLen, 0));
+    const int modeLength = static_cast<int>(std::strlen(shownMode));
+    markedStatusFrom = modeLength + start;
+    markedStatusLength = end - start;
+    statusPrintf("%s%s", shownMode, state.guideCopy);
+    markedStatusFrom = 0;
+    markedStatusLength = 0;
 }
 
 bool CannaInput::isBlank(const char* text) {

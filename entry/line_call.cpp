@@ -8,6 +8,7 @@
 #include "entry/rexx_values.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
+#include "platform/terminal/text_marks.h"
 
 APIRET runLineCall(PRXSTRING result, const LineRead& read) {
     if (result == nullptr) return errorFailed;
@@ -53,6 +54,7 @@ APIRET readDataLine(const CallerText& caller, const char* prompt, platform::Inpu
 
 LineScreen::LineScreen(TtyCannaInput0& input, const char* prompt) {
     input.setScreenSize(session.columns(), session.rows());
+    input.setTextMarks(platform::textMarks());
     session.onResize([&input](int columns, int rows, int cursorRow) {
         input.resizeScreen(columns, rows, cursorRow);
     });

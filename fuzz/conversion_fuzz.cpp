@@ -237,7 +237,11 @@ bool movesLine(KeyCode key) {
 
 class FuzzEditor : public TtyCannaInputR {
   public:
-    explicit FuzzEditor(FuzzedDataProvider& in) : TtyCannaInputR(80, screenRows), in(in) {}
+    FuzzEditor(FuzzedDataProvider& in, PreeditStyle style)
+        : TtyCannaInputR(80, screenRows), in(in) {
+        setPreeditStyle(style);
+        setTextMarks({true, true});
+    }
 
     void startLine() {
         screen = std::make_unique<VirtualScreen>(screenRows, screenColumns);
@@ -312,10 +316,13 @@ class FuzzEditor : public TtyCannaInputR {
         const auto invariants = bufferInvariantsHold(state);
         FUZZ_CHECK(invariants, "%s", invariants.message());
         screen->feed(written());
-        extent = std::max(extent, len);
         const int w = preeditWidth;
-        // Two bars around at most 255 bytes of echo, and a space over a covered trail byte.
-        FUZZ_CHECK(w >= 0 && w <= 258, "preedit of %d columns", w);
+        extent = std::max(extent, len + (pushesPreedit() ? w : 0));
+        // Two bars around the echo's copy, and a space over a covered trail byte.
+        FUZZ_CHECK(w >= 0 && w <= echoCopySize + 2, "preedit of %d columns", w);
+        FUZZ_CHECK(
+            preeditCursor >= 0 && preeditCursor <= w && (pushesPreedit() || preeditCursor == w),
+            "cursor %d columns into a preedit of %d", preeditCursor, w);
         if (mayMove && asksToList()) {
             // Right below the whole line, which listings before it may have moved down.
             FUZZ_CHECK(screen->cursorRow() > 0, "the question on the top row");
@@ -325,7 +332,7 @@ class FuzzEditor : public TtyCannaInputR {
         }
         if (mayMove) lineRow = screen->cursorRow();
         mayMove = false;
-        FUZZ_CHECK(screen->cursorRow() == lineRow && screen->cursorColumn() == pos + w,
+        FUZZ_CHECK(screen->cursorRow() == lineRow && screen->cursorColumn() == pos + preeditCursor,
                    "cursor at %d,%d; line on row %d, pos %d, preedit %d", screen->cursorRow(),
                    screen->cursorColumn(), lineRow, pos, w);
         checkLineRow();
@@ -349,7 +356,8 @@ class FuzzEditor : public TtyCannaInputR {
     // The line's row shows the line, with the preedit at pos.
     void checkLineRow() const {
         const int w = preeditWidth;
-        const std::string row = screen->row(lineRow, std::max(extent, pos + w) + 2);
+        const std::string row =
+            screen->row(lineRow, std::max(extent, (pushesPreedit() ? len : pos) + w) + 2);
         if (fuzzTracing()) {
             std::fprintf(stderr, "row  [%s]\nline [", row.c_str());
             for (int c = 0; c < len; ++c) std::fputc(standIn(buf[c]), stderr);
@@ -357,11 +365,14 @@ class FuzzEditor : public TtyCannaInputR {
             for (int c = 0; c < len; ++c) std::fputc('0' + attr[c], stderr);
             std::fprintf(stderr, "]\n");
         }
+        const int pushed = pushesPreedit() ? w : 0;  // columns the rest of the line moved
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             if (c >= pos && c < pos + w) continue;
-            const char want = c < len ? standIn(static_cast<unsigned char>(buf[c])) : ' ';
+            const int at = c >= pos ? c - pushed : c;
+            const char want = at < len ? standIn(static_cast<unsigned char>(buf[at])) : ' ';
             // The trail byte of a character whose lead the preedit covers may show a space.
-            const bool coveredTrail = w > 0 && c == pos + w && c < len && attr[c] == trailByteChar;
+            const bool coveredTrail =
+                pushed == 0 && w > 0 && c == pos + w && c < len && attr[c] == trailByteChar;
             FUZZ_CHECK(row[c] == want || (coveredTrail && row[c] == ' '),
                        "column %d shows %c, the line has %c (pos %d, preedit %d)", c, row[c], want,
                        pos, w);
@@ -401,7 +412,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         unsetenv("QUORLINE_KEYS");
     FakeFindLayer layer(in.ConsumeIntegralInRange(0, 7) == 0 ? manyNames(in) : fuzzedEntries(in));
     const platform::ScopedFindLayer installed(layer);
-    FuzzEditor editor(in);
+    // Both ways of showing the preedit, by the input's length, so that the corpus keeps
+    // its meaning.
+    FuzzEditor editor(in, size % 2 == 0 ? PreeditStyle::push : PreeditStyle::overwrite);
     try {
         while (in.remaining_bytes() > 0) {
             editor.startLine();

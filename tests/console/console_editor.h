@@ -14,6 +14,7 @@ class ConsoleEditor : public TtyCannaInputR {
         buf = nullptr;
         attr = nullptr;
         pos = len = capacity = 0;
+        setPreeditStyle(PreeditStyle::overwrite);
     }
     // The line's arrays are the test's, not the editor's.
     ~ConsoleEditor() override { buf = nullptr, attr = nullptr; }
@@ -32,6 +33,7 @@ class ConsoleEditor : public TtyCannaInputR {
         len = capacity = static_cast<int>(bytes.size());
         pos = cursor;
         preeditWidth = preedit;
+        preeditCursor = preedit;
     }
     int shownWidth() const { return statusWidth; }
 

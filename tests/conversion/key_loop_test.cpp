@@ -400,17 +400,28 @@ TEST_F(KeyLoop, LongestCommitWithLibraryCodesLosesNoKey) {
     EXPECT_EQ(editor.getkey(), 'z');
 }
 
-TEST_F(KeyLoop, LongEchoIsCutBetweenCharacters) {
-    editor.setLine("", 0);
-    std::string echo = "a";
-    for (int i = 0; i < 200; ++i) echo += "\xA4\xA2";
-    library.responses = {echoes(echo), commits("z")};
-    editor.keys = {'n', 'z'};
-    EXPECT_EQ(editor.getkey(), 'z');
-    // 255 bytes of echo in whole characters, and the two bars.
-    EXPECT_EQ(editor.output.substr(0, 2), "|a");
-    EXPECT_EQ(editor.output.substr(254, 2), "\x82\xA0");
-    EXPECT_EQ(editor.output[256], '|');
+// Canna's longest reading (255 kana) is shown whole; an echo longer than the copy is cut
+// between characters.
+TEST_F(KeyLoop, LongEchoIsShownWholeAndCutBetweenCharactersBeyondItsCopy) {
+    struct Case {
+        int kana;
+        int shownKana;
+    };
+    for (const Case c : {Case{255, 255}, Case{600, (echoCopySize - 2) / 2}}) {
+        SCOPED_TRACE(c.kana);
+        freshConversionState(::jrKanjiString, ::jrKanjiControl);
+        editor.setLine("", 0);
+        editor.output.clear();
+        std::string echo = "a";
+        for (int i = 0; i < c.kana; ++i) echo += "\xA4\xA2";
+        library.responses = {echoes(echo), commits("z")};
+        editor.keys = {'n', 'z'};
+        EXPECT_EQ(editor.getkey(), 'z');
+        const std::string shown = editor.output.substr(0, editor.output.find('\b'));
+        std::string wanted = "|a";
+        for (int i = 0; i < c.shownKana; ++i) wanted += "\x82\xA0";
+        EXPECT_EQ(shown.substr(0, wanted.size() + 1), wanted + "|");
+    }
 }
 
 // The library writes outside its buffers when a reading that kept romaji it could not

@@ -114,6 +114,39 @@ TEST_F(PreeditDisplay, NothingIsWrittenWithoutAPreedit) {
     EXPECT_EQ(editor.output, "");
 }
 
+// Pushed along: the line behind the cursor follows the preedit, the cursor stands where
+// the library puts it, and the segment is marked.
+TEST_F(PreeditDisplay, PushedPreeditMovesTheRestOfTheLineAlong) {
+    const std::string kaEuc = "\xA4\xAB", naEuc = "\xA4\xCA";
+    const std::string ka = "\x82\xA9", na = "\x82\xC8";
+    struct Step {
+        std::string echo;
+        int revPos, revLen;
+        std::string row;
+        int cursor;
+        std::string marked;
+    };
+    const std::vector<Step> steps = {
+        {kaEuc, 2, 0, "ab|" + ka + "|" + hiraganaA + "cd", 5, "|<u>" + ka + "<n>|"},
+        {kaEuc + naEuc, 0, 2, "ab|" + ka + na + "|" + hiraganaA + "cd", 3,
+         "|<r>" + ka + "<u>" + na + "<n>|"},
+        {"", 0, 0, "ab||" + hiraganaA + "cd", 3, "||"},
+    };
+    editor.setPreeditStyle(PreeditStyle::push);
+    editor.setLine("ab" + hiraganaA + "cd", 2);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.row);
+        editor.marked.clear();
+        editor.showReading(step.echo.c_str(), step.revPos, step.revLen);
+        expectScreen(step.row, step.cursor);
+        EXPECT_EQ(editor.marked.substr(editor.marked.find('|')).substr(0, step.marked.size()),
+                  step.marked);
+    }
+    editor.erasePreedit();
+    expectScreen("ab" + hiraganaA + "cd", 2);
+    EXPECT_EQ(editor.preedit(), 0);
+}
+
 jrKanjiStatus guideStatus(unsigned long info, const char* line, int length) {
     jrKanjiStatus status = {};
     status.info = info;

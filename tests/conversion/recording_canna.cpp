@@ -17,11 +17,17 @@ RecordingCanna::~RecordingCanna() {
 void RecordingCanna::putchr(int c) {
     output.push_back(static_cast<char>(c));
     show(static_cast<unsigned char>(c));
+    marked.push_back(static_cast<char>(c));
 }
 
 void RecordingCanna::backspace(int n) {
     if (n > 0) output.append(n, '\b');
     showBackspaces(n);
+    if (n > 0) marked.append(n, '\b');
+}
+
+void RecordingCanna::markText(TextMark mark) {
+    marked += mark == TextMark::reverse ? "<r>" : mark == TextMark::underline ? "<u>" : "<n>";
 }
 
 void RecordingCanna::statusPrintf(const char* format, ...) {

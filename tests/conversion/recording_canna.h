@@ -20,7 +20,11 @@ struct StartupSkipped {
 // line shown.
 class RecordingCanna : public CannaInput {
   public:
-    RecordingCanna() : CannaInput(80, 25) { setLine("", 0); }
+    // The preedit covers the line as designed, unless a test makes it push.
+    RecordingCanna() : CannaInput(80, 25) {
+        setPreeditStyle(PreeditStyle::overwrite);
+        setLine("", 0);
+    }
     ~RecordingCanna() override;
 
     void putchr(int c) override;
@@ -28,6 +32,9 @@ class RecordingCanna : public CannaInput {
     void statusPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void statusClear() override;
     KeyCode rawGetkey() override;
+    // Recorded as a letter in `marked`, at the place in output where it falls: u, r, or n
+    // for none.
+    void markText(TextMark mark) override;
     bool rawKeyWaiting() override { return typedAhead && !keys.empty(); }
 
     // Puts a line (Shift_JIS) into the edit buffer and on the screen, cursor at pos.
@@ -39,6 +46,7 @@ class RecordingCanna : public CannaInput {
     std::deque<KeyCode> keys;
     bool typedAhead = false;  // the keys wait all at once, as in a paste
     std::string output;
+    std::string marked;                    // output with the marks in it, as <u>, <r>, <n>
     std::vector<std::string> status;       // "<clear>" for statusClear
     std::vector<size_t> statusAt;          // the size of output when each status was shown
     std::vector<std::string> rowAtStatus;  // the line's row when each status was shown

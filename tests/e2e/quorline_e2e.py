@@ -39,6 +39,8 @@ Methods:
     send_keys(*names)    tmux key names: "Up", "Home", "DC" (Delete), "C-a", "Escape", ...
     screen()             the 25 rows as text, trailing blanks removed
     row(n)               one row (0-based)
+    marks(n)             how each character of row n is drawn: "R" reversed, "U"
+                         underlined, "." neither (trailing blanks removed, as in row)
     cursor()             (x, y), 0-based
     wait_for(text)       waits until text (trailing blanks ignored) is on the screen;
                          returns the screen
@@ -164,6 +166,31 @@ def program_for_calls(calls):
     lines += ["say '@@END@@'", "exit 0", "failed:", "    call record_failure rc",
               "    say '@@FAILED@@'", "    exit 3"]
     return "\n".join(lines) + "\n"
+
+
+def marks_of(captured, length):
+    """The marks of the first length characters of a row captured with its attributes
+    (tmux capture-pane -e): "R" reversed, "U" underlined, "." neither."""
+    marks, reverse, underline, at = [], False, False, 0
+    while at < len(captured) and len(marks) < length:
+        if captured.startswith("\x1b[", at):
+            end = at + 2
+            while end < len(captured) and not captured[end].isalpha():
+                end += 1
+            if captured[end] == "m":
+                for param in (captured[at + 2:end] or "0").split(";"):
+                    code = int(param or "0")
+                    if code == 0:
+                        reverse = underline = False
+                    elif code in (4, 24):
+                        underline = code == 4
+                    elif code in (7, 27):
+                        reverse = code == 7
+            at = end + 1
+            continue
+        marks.append("R" if reverse else "U" if underline else ".")
+        at += 1
+    return "".join(marks)
 
 
 def codeset_of(lang):
@@ -339,6 +366,10 @@ class Session:
 
     def row(self, n):
         return self.screen()[n]
+
+    def marks(self, n):
+        text = self._tmux("capture-pane", "-p", "-e", "-t", "main", capture=True)
+        return marks_of(text.split("\n")[n], len(self.row(n)))
 
     def cursor(self):
         x, y = self._tmux("display", "-p", "-t", "main", "#{cursor_x} #{cursor_y}",

@@ -58,11 +58,13 @@ ENGINES = engines()
 
 
 def cursor_after(engine, preedit):
-    """Where the cursor stands after "> |preedit|"; None (not checked) where the
-    terminal and the editor disagree on the width of the engine's markers."""
+    """Where the cursor stands in "> |preedit|" where the library puts it: behind the
+    text before the segment being converted (the whole reading, or none of a conversion
+    of one segment). None (not checked) where the terminal and the editor disagree on
+    the width of the engine's markers."""
     if engine.marks:
         return None
-    return (4 + len(preedit.encode("shift_jis")), 0)
+    return (3 + len(preedit.encode("shift_jis")), 0)
 
 
 def list_position(row):
@@ -119,7 +121,7 @@ class Conversion(SessionTest):
         s.send(e.nihongo)
         s.wait_row(0, f"> |{e.reading}|", cursor=cursor_after(e, e.reading))
         s.send(b" ")
-        s.wait_row(0, f"> |{e.converted}|", cursor=cursor_after(e, e.converted))
+        s.wait_row(0, f"> |{e.converted}|", cursor=cursor_after(e, ""))
         s.send(b"\r")
         s.wait_row(0, "> 日本語", cursor=(8, 0))
         s.send(b"\r")
@@ -144,7 +146,7 @@ class Conversion(SessionTest):
         s.wait_row(0, "> abcdef", cursor=(5, 0))
         s.japanese_on()
         s.send(b"n")
-        s.wait_row(0, "> abc|n|", cursor=(8, 0))
+        s.wait_row(0, "> abc|n|def", cursor=(7, 0))
         s.send_keys("BSpace")
         s.wait_row(0, "> abcdef", cursor=(5, 0))
         s.send(CTRL_O + b"X\r")
@@ -268,7 +270,7 @@ class CannaServer(SessionTest):
         s.wait_for(">")
         s.japanese_on()
         s.send(b"nihongo")
-        s.wait_row(0, "> |にほんご|", cursor=(12, 0))
+        s.wait_row(0, "> |にほんご|", cursor=(11, 0))
         shown = "> |にほんご|"
         for key in ("Escape", "C-c"):
             s.send_keys(key)
@@ -294,7 +296,7 @@ class CannaServer(SessionTest):
         # Ctrl-C closes the list and the conversion: the mode takes the row again.
         s.send_keys("C-c")
         s.wait_row(STATUS_ROW, "[ あ ]")
-        s.wait_row(0, "> |にほんご|", cursor=(12, 0))
+        s.wait_row(0, "> |にほんご|", cursor=(11, 0))
         s.send(b"\r\r")
         self.assertEqual(s.wait_results(1), ["にほんご".encode("cp932")])
 

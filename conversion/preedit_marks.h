@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// How a column of the preedit or the status row is drawn: the segment being converted
+// reversed, the rest of the reading underlined. Marks take no column.
+enum class TextMark : std::uint8_t { none, underline, reverse };
+
+// Where the preedit goes on the line: pushing the text behind the cursor along (as input
+// methods do), or over it with the cursor behind the preedit, as designed
+// (QUORLINE_PREEDIT=overwrite).
+enum class PreeditStyle : std::uint8_t { push, overwrite };
+
+PreeditStyle preeditStyleNamed(const char* value);
