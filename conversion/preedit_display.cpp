@@ -62,7 +62,8 @@ void CannaInput::preeditPrintf(const char* format, ...) {
 void CannaInput::showReading(const char* echo, int revPos, int revLen) {
     const int length = static_cast<int>(std::strlen(echo));
     const int start = eucBoundaryAtOrBefore(echo, length, std::max(revPos, 0));
-    const int end = eucBoundaryAtOrBefore(echo, length, start + std::max(revLen, 0));
+    const int end =
+        eucBoundaryAtOrBefore(echo, length, start + std::clamp(revLen, 0, length - start));
     const int cuts[] = {0, start, end, length};
     const TextMark pieceMarks[] = {TextMark::underline, TextMark::reverse, TextMark::underline};
 
@@ -205,7 +206,8 @@ void CannaInput::printModeAndGuide(const char* mode) {
     const int start =
         eucBoundaryAtOrBefore(state.guideCopy, guideLength, std::max(state.guideRevPos, 0));
     const int end =
-        eucBoundaryAtOrBefore(state.guideCopy, guideLength, start + std::max(state.guideRevLen, 0));
+        eucBoundaryAtOrBefore(state.guideCopy, guideLength,
+                              start + std::clamp(state.guideRevLen, 0, guideLength - start));
     const int modeLength = static_cast<int>(std::strlen(shownMode));
     markedStatusFrom = modeLength + start;
     markedStatusLength = end - start;
