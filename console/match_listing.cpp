@@ -43,11 +43,14 @@ void ringBell() {
 }
 
 // The names a Tab found when it could not complete are held for the Tab after it, which
-// lists them without searching the directory again.
+// lists them without searching the directory again. The program's words come first; file
+// names only when none of them matches.
 CommandResult TtyCannaInput0::completeOrList(KeyCode) {
     const bool again = previousCommand == bindingOf(&TtyCannaInput0::completeOrList);
     if (!again || !tabMatchesHeld) {
-        const CompletionOutcome outcome = completeWord(allAttributes, &tabMatches);
+        CompletionOutcome outcome = completeFromWords(programWords, &tabMatches);
+        if (outcome == CompletionOutcome::noMatch)
+            outcome = completeWord(allAttributes, &tabMatches);
         tabMatchesHeld = outcome == CompletionOutcome::unchanged;
         if (outcome == CompletionOutcome::completed) return commandGoOn;
         if (!again || outcome == CompletionOutcome::noMatch) {

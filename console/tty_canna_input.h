@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/canna_input.h"
@@ -41,6 +42,9 @@ class TtyCannaInput0 : public CannaInput {
     // Tab: completes; when it cannot, rings the bell, and on the second Tab in a row
     // lists the matches below the line instead.
     CommandResult completeOrList(KeyCode key);
+    // The program's own words for Tab (Shift_JIS): tried before file names, which Tab
+    // completes when none of them matches. An empty list drops them.
+    void setCompletionWords(std::vector<std::string> words) { programWords = std::move(words); }
     // Ctrl-R / Ctrl-S: incremental search towards older / newer history entries.
     CommandResult searchBackward(KeyCode key);
     CommandResult searchForward(KeyCode key);
@@ -80,6 +84,7 @@ class TtyCannaInput0 : public CannaInput {
     // The matches of a Tab that could not complete, for a Tab right after it to list.
     std::vector<std::string> tabMatches;
     bool tabMatchesHeld = false;
+    std::vector<std::string> programWords;
 };
 
 // Reads the keyboard and ends each line with a line feed.

@@ -5,6 +5,7 @@
 #include "common/heap.h"
 #include "editor/line_input.h"
 #include "platform/files/os2_find.h"
+#include "platform/files/os2_pattern.h"
 #include "search/name_list.h"
 
 namespace {
@@ -104,13 +105,42 @@ CompletionOutcome LineInput::completeWord(uint32_t mask, std::vector<std::string
         common = sharedLength(prefix.get(), common, names.items[i]->text());
     }
     if (matches) listedNames(names, mask, directoryPart, *matches);
-    prefix.get()[common] = '\0';
-    if (common < n) return CompletionOutcome::unchanged;
-
     const bool addsSlash = count == 1 && (names.items[firstMatch]->attributes & FILE_DIRECTORY);
-    const bool sameWord = common == n && std::memcmp(buf + start, prefix.get(), n) == 0;
+    return putCompletion(start, n, prefix.get(), common, addsSlash);
+}
+
+CompletionOutcome LineInput::completeFromWords(const std::vector<std::string>& words,
+                                               std::vector<std::string>* matches) {
+    int start = 0, n = 0;
+    wordBeforeCursor(&start, &n, nullptr);
+    const std::string pattern = std::string(buf + start, n) + '*';
+    const std::string* first = nullptr;
+    int common = 0;
+    if (matches) matches->clear();
+    for (const std::string& word : words) {
+        if (!platform::os2NameMatches(pattern.data(), pattern.size(), word.data(), word.size(),
+                                      platform::NameCharset::shiftJis))
+            continue;
+        if (first == nullptr) {
+            first = &word;
+            common = static_cast<int>(word.size());
+        } else {
+            common = sharedLength(first->c_str(), common, word.c_str());
+        }
+        if (matches) matches->push_back(word);
+    }
+    if (first == nullptr) return CompletionOutcome::noMatch;
+    return putCompletion(start, n, first->c_str(), common, false);
+}
+
+// The word of n bytes at start becomes the common bytes of prefix, when they are at least
+// as many as the word's.
+CompletionOutcome LineInput::putCompletion(int start, int n, const char* prefix, int common,
+                                           bool addsSlash) {
+    if (common < n) return CompletionOutcome::unchanged;
+    const bool sameWord = common == n && std::memcmp(buf + start, prefix, n) == 0;
     try {
-        replaceRange(start, n, prefix.get(), common);
+        replaceRange(start, n, prefix, common);
     } catch (const MallocError&) {
         return CompletionOutcome::unchanged;  // the line could not grow and is as it was
     }

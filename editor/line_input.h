@@ -105,6 +105,12 @@ class LineInput : public Histories {
     // also hands out the matching names as a listing shows them: without the word's
     // directory part, a directory with a slash behind.
     CompletionOutcome completeWord(uint32_t mask, std::vector<std::string>* matches);
+    // The same from the program's own words instead of file names: the words that begin
+    // with the word before the cursor (letters without regard to case, as names are
+    // found), their common prefix taken as completeWord takes it; with matches, hands
+    // them out as they are.
+    CompletionOutcome completeFromWords(const std::vector<std::string>& words,
+                                        std::vector<std::string>* matches);
     CommandResult completeFileName(KeyCode key);
     CommandResult completeDirectory(KeyCode key);
 
@@ -209,6 +215,9 @@ class LineInput : public Histories {
     bool lineIsText(const char* text, int length) const;  // the line holds exactly these bytes
     bool beginsLikeLine(const HistoryNode& entry) const;
     void showEntryBeginningLikeLine(bool older);
+
+    CompletionOutcome putCompletion(int start, int n, const char* prefix, int common,
+                                    bool addsSlash);
 
     // Word boundaries around an index.
     bool wordCharAt(int at) const;

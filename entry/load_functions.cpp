@@ -12,7 +12,8 @@ namespace {
 
 // The name each function is registered under, which is also its entry point.
 constexpr const char* functionNames[] = {
-    "quorline", "quorlineEnd", "quorlineHistory", "quorlineLoadFuncs", "quorlineDropFuncs",
+    "quorline",        "quorlineWords",     "quorlineEnd",
+    "quorlineHistory", "quorlineLoadFuncs", "quorlineDropFuncs",
 };
 
 constexpr const char* moduleName = "quorline";

@@ -1,9 +1,10 @@
 """The README's examples of the functions beside quorline, run as printed."""
 
 import os
+import subprocess
 import unittest
 
-from quorline_e2e import SessionTest, run_piped
+from quorline_e2e import SessionTest, built_library_dir, run_piped
 from readme_examples import readme_example
 
 
@@ -34,8 +35,16 @@ class Examples(SessionTest):
             self.assertEqual(f.read(), b"ls -l\ncd /tmp\n")
 
 
-FUNCTIONS = ["quorline", "quorlineEnd", "quorlineHistory", "quorlineLoadFuncs",
-             "quorlineDropFuncs"]
+def exported_functions():
+    """Every function the built library exports."""
+    library = os.path.join(built_library_dir().split(":")[0], "libquorline.so")
+    listed = subprocess.run(["nm", "-D", "--defined-only", library], check=True,
+                            stdout=subprocess.PIPE, text=True).stdout
+    return sorted(line.split()[-1] for line in listed.splitlines()
+                  if line.split()[-1].startswith("quorline"))
+
+
+FUNCTIONS = exported_functions()
 
 REGISTERED = "call record " + " || ".join(f"rxfuncquery('{name}')" for name in FUNCTIONS) + "\n"
 
@@ -54,6 +63,7 @@ class Loading(unittest.TestCase):
         rc, out, results, _ = run_piped(b"", script=script)
         self.assertEqual(rc, 0, out)
         n = len(FUNCTIONS)
+        self.assertGreater(n, 1)
         self.assertEqual(results, [b"1" * n, b"", b"0" * n, b"", b"1" * n, b"0"])
 
 
