@@ -63,6 +63,7 @@ void ScreenWriter::forgetLayoutFrom(const Position& at) {
     extent = cellOf(position);
     blankStart = -1;
     shiftedLeft = 0;
+    rowEnd.row = -1;
 }
 
 // Whether a glyph at this place is sent. Until the line's first row has scrolled away a
@@ -107,6 +108,28 @@ void ScreenWriter::moveBack(const Position& target) {
 
 void ScreenWriter::catchUp() {
     if (away && windowed && onScreen(position.row) && !position.absolute) moveBack(position);
+    if (!atRowEnd() || away) return;
+    const Position next{position.row + 1, 0, false};
+    // On the bottom row the screen scrolls, as it would for the next glyph.
+    if (windowed && next.row == topRow + screenRows && onScreen(position.row)) ++topRow;
+    if (windowed && !onScreen(next.row)) return;
+    if (extent <= cellOf(next)) {
+        // The line ends with the row: a blank beyond it wraps onto the next row as text
+        // would, so that terminals that rewrap a resized screen keep both rows one line.
+        const int lineEnd = extent;
+        put(" ", 1, false);
+        extent = lineEnd;
+        blankStart = -1;
+    }
+    moveTo(next);
+}
+
+// After a row's last glyph, or in the column a double-width character skipped: what
+// follows starts the next row.
+bool ScreenWriter::atRowEnd() const {
+    const Position& p = position;
+    if (p.absolute || p.row < 0) return false;
+    return p.column >= columns || (p.column == columns - 1 && gapAt(p.row));
 }
 
 ScreenWriter::LineStart ScreenWriter::lineStart(bool rewrapped) const {
@@ -142,6 +165,7 @@ bool ScreenWriter::rewrap(int count, int reportedColumn) {
     }
     saved = position;
     gaps.clear();
+    rowEnd.row = -1;
     extent = cellOf(position);  // what stood behind the cursor is not followed into new rows
     blankStart = -1;
     shiftedLeft = 0;
@@ -177,6 +201,7 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
         // The terminal leaves the column it skips as it was: blanked first, nothing of an
         // earlier picture stays in it.
         const Position after{position.row, columns, false};
+        rowEnd = RowEnd{position.row, 1, callers, " "};
         if (callers)
             sink.raw(" ", after);
         else
@@ -184,6 +209,8 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
     }
     const Position at = advance(width);
     if (!at.absolute) noteCells(at, bytes);
+    if (!at.absolute && at.column + width >= columns)
+        rowEnd = RowEnd{at.row, width, callers, std::string(bytes)};
     if (!reach(at)) return;
     if (callers)
         sink.raw(bytes, position);
@@ -231,7 +258,16 @@ void ScreenWriter::endRun() {
     shiftedLeft = 0;
 }
 
+// At the start of the row after a line that ends with the row above (known by the glyph
+// that ends it).
+bool ScreenWriter::belowLineEnd() const {
+    const Position& p = position;
+    return !p.absolute && p.column == 0 && p.row > 0 && rowEnd.row == p.row - 1 &&
+           extent <= cellOf(p);
+}
+
 int ScreenWriter::rowsBelowCursor() const {
+    if (belowLineEnd()) return -1;
     if (position.absolute || position.row < 0 || extent <= 0) return 0;
     int below = (extent - 1) / columns - position.row;
     if (screenRows > 0) below = std::min(below, topRow + screenRows - 1 - position.row);
@@ -334,6 +370,14 @@ void ScreenWriter::moveTo(const Position& target) {
 
 void ScreenWriter::lineFeed() {
     endText();
+    // At the start of the row below a line that ends with its row (the last character
+    // deleted from there): the line feed goes from the line's end, as after the last
+    // glyph, so that nothing is left empty between the line and what follows.
+    if (belowLineEnd() && (!windowed || onScreen(rowEnd.row))) {
+        const RowEnd last = rowEnd;
+        moveTo(Position{last.row, columns - last.width, false});
+        put(last.bytes, last.width, last.callers);
+    }
     control('\n');
     sink.raw("\n", position);
 }

@@ -72,7 +72,8 @@ class ScreenWriter {
     // leave it on).
     void startWindow();
     // Before the output is written out: a cursor on the screen's rows that output not sent
-    // left the terminal's behind is moved there.
+    // left the terminal's behind is moved there; one at the end of a row is shown at the
+    // next row's start, where the character it stands before is, or the line's end.
     void catchUp();
 
     void text(unsigned char byte);  // one Shift_JIS byte of the line
@@ -87,7 +88,8 @@ class ScreenWriter {
     void endRun();
 
     // Rows from the cursor's down to the last one the line's cells reach, no further than
-    // the screen's bottom; 0 while the cursor is placed by screen rows.
+    // the screen's bottom; 0 while the cursor is placed by screen rows, -1 when it stands at
+    // the start of the row after the line's last.
     int rowsBelowCursor() const;
 
     int row() const { return position.row; }
@@ -110,6 +112,8 @@ class ScreenWriter {
     std::size_t escapeSequence(const char* bytes, std::size_t length);  // its length
     void applyCsi(int final, const int* params, int count);
     bool gapAt(int row) const { return gaps.count(row) != 0; }
+    bool atRowEnd() const;
+    bool belowLineEnd() const;
     int cellOf(const Position& p) const { return p.row * columns + p.column; }
     void noteCells(const Position& at, std::string_view bytes);
     bool onScreen(int lineRow) const { return lineRow >= topRow && lineRow < topRow + screenRows; }
@@ -140,6 +144,14 @@ class ScreenWriter {
     int topRow = 0;
     bool windowed = false;
     bool away = false;
+    // The glyph that ends a row last written to its end (row -1: none known), so that the
+    // cursor can be brought back after it, a wrap pending, by writing it again.
+    struct RowEnd {
+        int row = -1;
+        int width = 1;
+        bool callers = false;
+        std::string bytes;
+    } rowEnd;
 };
 
 }  // namespace platform

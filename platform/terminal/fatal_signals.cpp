@@ -81,9 +81,8 @@ void callHost(struct sigaction& host, int sig, siginfo_t* info, void* context) {
 void endByDefault(int sig) {
     if (prepared.output >= 0) {
         const int below = rowsBelow;
-        const std::size_t length =
-            pastesOffLength + 1 +
-            static_cast<std::size_t>(below < rowsFollowed ? below : rowsFollowed);
+        const int lineFeeds = 1 + (below < rowsFollowed ? below : rowsFollowed);
+        const std::size_t length = pastesOffLength + static_cast<std::size_t>(lineFeeds);
         [[maybe_unused]] ssize_t written = write(prepared.output, rowEnd.bytes, length);
     }
     struct sigaction byDefault {};
@@ -129,7 +128,7 @@ struct sigaction wrapping(const struct sigaction& previous) {
 }  // namespace
 
 void noteRowsBelowCursor(int rows) {
-    rowsBelow = rows > 0 ? rows : 0;
+    rowsBelow = rows < -1 ? -1 : rows;
 }
 
 FatalSignals::FatalSignals(int terminal, const termios& cooked, int output) {

@@ -27,7 +27,8 @@ class FatalSignals {
 };
 
 // How many rows the line goes on below the cursor's row, as the terminal now shows it; the
-// output tells it at each write-out, for the handler to move below the line's last row.
+// output tells it at each write-out, for the handler to move below the line's last row
+// (-1: the cursor is at the start of the row below it already).
 void noteRowsBelowCursor(int rows);
 
 }  // namespace platform

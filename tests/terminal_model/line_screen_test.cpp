@@ -75,6 +75,78 @@ TEST_P(LineOnScreen, RowsShowTheLineAndNothingElse) {
     }
 }
 
+// Where the cursor shows after keys at a row's end: on the character it stands before, at
+// the next row's start after a line that fills its last row, and what follows Enter on the
+// row below the line. Only the stream to a terminal places the cursor so; a stream that is
+// not one keeps the bytes as they came.
+struct CursorCase {
+    const char* name;
+    std::string initial;  // Shift_JIS
+    std::vector<KeyCode> keys;
+    int row, column;   // where the cursor shows
+    int followingRow;  // where output after Enter starts; -1: not ended
+};
+
+std::vector<KeyCode> homeThenRight(int count) {
+    std::vector<KeyCode> keys{key::home};
+    keys.insert(keys.end(), static_cast<std::size_t>(count), key::right);
+    return keys;
+}
+
+TEST(CursorAtRowEnds, ShowsWhereTheNextCharacterGoes) {
+    const std::string a77(77, 'a'), nihon = "\x93\xFA\x96\x7B";  // 日本
+    const CursorCase cases[] = {
+        {"moved right onto a wide character after a gap", a77 + nihon, homeThenRight(77), 1, 0, -1},
+        {"moved left onto it", a77 + nihon, {key::left, key::left}, 1, 0, -1},
+        {"at the end of a line that fills its row",
+         std::string(78, 'a'),
+         {key::home, key::end},
+         1,
+         0,
+         -1},
+        {"moved right to the end of it", std::string(78, 'a'), homeThenRight(78), 1, 0, -1},
+        {"Enter after it", std::string(78, 'a'), {key::home, key::end, key::enter}, 1, 0, 1},
+        {"Enter after a wrapped character was deleted",
+         a77,
+         {'b', 'c', key::backspace, key::enter},
+         1,
+         0,
+         1},
+    };
+    for (const CursorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingEditor editor;
+        editor.setScript(c.keys);
+        editor.run(c.initial.c_str());
+
+        platform::TerminalOutput output;
+        output.setReducing(true);
+        output.setCodeset(platform::codesetNamed("UTF-8"), 1);
+        output.setScreen(width, 0);
+        output.setRows(6, 0);
+        output.writeText("> ");
+        for (const OutputEvent& event : editor.output.events()) {
+            if (event.kind == OutputEvent::Kind::text) output.putText(event.value);
+            if (event.kind == OutputEvent::Kind::backspace) output.putBackspaces(event.value);
+        }
+        if (c.followingRow >= 0) {
+            output.putLineFeed();
+            output.writeText("EXIT");
+        }
+        PtyEmulator terminal(6, width);
+        terminal.write(output.translatePending());
+        if (c.followingRow >= 0) {
+            EXPECT_EQ(terminal.rowText(c.followingRow).substr(0, 5), "EXIT ");
+            EXPECT_EQ(terminal.rowText(c.followingRow - 1).substr(0, 4), "> aa");
+            continue;
+        }
+        EXPECT_EQ(terminal.cursor().row, c.row);
+        EXPECT_EQ(terminal.cursor().col, c.column);
+        const bool wide = c.initial.size() > 78;
+        EXPECT_EQ(terminal.rowText(1).substr(0, wide ? 6 : 1), wide ? "日本" : " ");
+    }
+}
+
 // The line drawn again after a resize as the console does it: from where the line now
 // starts, the prompt, the line, and back to the cursor.
 void drawAgain(platform::TerminalOutput& output, const std::string& prompt, const std::string& line,
@@ -151,7 +223,7 @@ TallLayout layOut(const std::string& prompt, const std::string& line, int pos) {
         const bool wide = i + 1 < line.size() && static_cast<unsigned char>(line[i]) == 0x82;
         if (static_cast<int>(i) == pos) {
             const int cells = wide ? 2 : 1;
-            if (column + cells > width && i < line.size()) {
+            if (column + cells > width) {  // at the line's end too: the next row's start
                 out.cursorRow = static_cast<int>(out.rows.size());  // on the next row
                 out.cursorColumn = 0;
             } else {

@@ -272,7 +272,7 @@ TEST_P(Screen, ShortScreenKeepsTheCursorOnItAtRowEnds) {
          x30 + std::string(35, 'y'),
          {{TallStep::cutBack, 35}},
          {"xxxxxxxxxx"},
-         {0, 9}},
+         {1, 0}},  // after a line that fills its last row, at the next row's start
         {"the same on a screen of one row",
          10,
          1,
