@@ -110,8 +110,8 @@ void ScreenWriter::catchUp() {
     if (away && windowed && onScreen(position.row) && !position.absolute) moveBack(position);
     if (!atRowEnd() || away) return;
     const Position next{position.row + 1, 0, false};
-    // On the bottom row the screen scrolls, as it would for the next glyph.
-    if (windowed && next.row == topRow + screenRows && onScreen(position.row)) ++topRow;
+    // A line taller than the screen keeps its rows where they are: on the bottom row the
+    // cursor stays after the glyph.
     if (windowed && !onScreen(next.row)) return;
     if (extent <= cellOf(next)) {
         // The line ends with the row: a blank beyond it wraps onto the next row as text

@@ -304,8 +304,15 @@ TEST_P(LineOnScreen, LineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
                 output.putBackspaces(line.len - line.pos);
             }
             terminal.write(output.translatePending());
-            const TallLayout expected = layOut(prompt, line.line, line.pos);
+            TallLayout expected = layOut(prompt, line.line, line.pos);
             const VTermPos cursor = terminal.cursor();
+            // At the end of a line taller than the screen that fills the bottom row, the
+            // cursor stays after the last glyph: the rows do not scroll for it.
+            if (expected.cursorRow == static_cast<int>(expected.rows.size()) &&
+                cursor.row == tallRows - 1 && output.screenWriter().column() == width) {
+                --expected.cursorRow;
+                expected.cursorColumn = width - 1;
+            }
             const int top = expected.cursorRow - cursor.row;
             bool same = cursor.col == expected.cursorColumn;
             for (int row = 0; row < tallRows && same; ++row) {
