@@ -1,13 +1,9 @@
 #include "entry/caller_text.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/encoding/iconv_handle.h"
+#include "platform/encoding/line_codec.h"
 
 CallerText CallerText::fromEnvironment() {
-    const char* setting = std::getenv("QUORLINE_CODESET");
-    if (setting == nullptr || std::strcmp(setting, "locale") != 0) return CallerText();
+    if (!platform::callerTakesLocaleText()) return CallerText();
     return CallerText(platform::codesetFromEnvironment());
 }
 
@@ -15,9 +11,11 @@ CallerText::CallerText(const platform::Codeset& codeset) : locale(true), codeset
 
 bool CallerText::intoLine(std::string& text) const {
     if (!converts() || platform::isAsciiText(text.data(), text.size())) return true;
-    const platform::IconvHandle toSjis(platform::shiftJisIconvName, codeset.iconvName);
+    const platform::LineCodec codec(codeset, true);
     std::string sjis;
-    if (!toSjis.convertText(text.data(), text.size(), sjis)) return false;
+    const platform::LineCodec::Outcome outcome =
+        codec.toLine(text.data(), text.size(), sjis, platform::LineCodec::Invalid::fail);
+    if (!outcome.valid || outcome.refused > 0) return false;
     text = std::move(sjis);
     return true;
 }
@@ -27,6 +25,6 @@ bool CallerText::fromLine(const char* sjis, std::size_t length, std::string& out
         out.assign(sjis, length);
         return true;
     }
-    const platform::IconvHandle fromSjis(codeset.iconvName, platform::shiftJisIconvName);
-    return fromSjis.convertText(sjis, length, out);
+    out.clear();
+    return platform::LineCodec(codeset, true).fromLine(sjis, length, out);
 }

@@ -21,7 +21,8 @@ class CallerText {
     bool inLocale() const { return locale; }
 
     // A prompt or an initial text into Shift_JIS, in place; false when it is no valid text
-    // of the caller's encoding or holds a character that Shift_JIS lacks.
+    // of the caller's encoding, or holds a character that Shift_JIS lacks once the extra
+    // codes are all given out.
     bool intoLine(std::string& text) const;
     // The line into the caller's encoding; false when a character has no form there.
     bool fromLine(const char* sjis, std::size_t length, std::string& out) const;

@@ -160,6 +160,10 @@ class TerminalSession {
     // runs again (fg, SIGCONT, also after a SIGSTOP) the terminal is raw again and resume
     // draws the line anew where the cursor is.
     void onJobControl(std::function<void()> suspend, std::function<void()> resume);
+    // Called when a typed or pasted character cannot go into the line: it has no
+    // Shift_JIS form, and no extra code to take (the caller takes Shift_JIS, or the codes
+    // are all given out).
+    void onRefusedCharacter(std::function<void()> handler);
 };
 
 // How a line is read. keys: a terminal that the editor draws on, key by key, in raw mode.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/encoding/utf8_text.h"
+
 namespace platform {
 
 namespace {
@@ -73,17 +75,12 @@ bool within(const Range (&ranges)[N], char32_t c) {
     return false;
 }
 
-bool isCombining(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) ||
-           (c >= 0x200B && c <= 0x200F) || (c >= 0xFE00 && c <= 0xFE0F);
-}
-
 }  // namespace
 
 int characterWidth(char32_t c, int ambiguousWidth) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
     if (c < 0x7F) return 1;
-    if (isCombining(c)) return 0;
+    if (isCombiningMark(c)) return 0;
     if (within(wideRanges, c)) return 2;
     if (within(ambiguousRanges, c)) return ambiguousWidth;
     return 1;

@@ -10,9 +10,8 @@ constexpr std::size_t otherLimit = 6;  // longest character of any codeset iconv
 
 }  // namespace
 
-InputTranscoder::InputTranscoder(const Codeset& codeset) : kind(codeset.kind) {
-    if (kind != CodesetKind::shiftJis) toSjis = IconvHandle(shiftJisIconvName, codeset.iconvName);
-}
+InputTranscoder::InputTranscoder(const Codeset& codeset, bool taking)
+    : kind(codeset.kind), codec(codeset, taking) {}
 
 int InputTranscoder::expectedLength(unsigned char b) const {
     switch (kind) {
@@ -50,44 +49,46 @@ bool InputTranscoder::continues(unsigned char b) const {
     return false;
 }
 
-void InputTranscoder::feed(unsigned char byte, std::string& out) {
+bool InputTranscoder::feed(unsigned char byte, std::string& out) {
     if (!partial.empty()) {
         if (continues(byte)) {
             partial += static_cast<char>(byte);
-            finish(out);
-            return;
+            return finish(out);
         }
         partial.clear();  // broken: the new byte may start a character of its own
     }
     int length = expectedLength(byte);
-    if (length == 0) return;
+    if (length == 0) return false;
     if (length == 1) {
         out += static_cast<char>(byte);
-        return;
+        return false;
     }
     wanted = length;
     partial = static_cast<char>(byte);
-    if (wanted < 0) finish(out);  // a single-byte character of another codeset
+    return wanted < 0 && finish(out);  // a single-byte character of another codeset
 }
 
-void InputTranscoder::finish(std::string& out) {
-    if (wanted > 0) {
-        if (static_cast<int>(partial.size()) < wanted) return;
-        if (kind == CodesetKind::shiftJis)
-            out += partial;
-        else
-            toSjis.convert(partial.data(), partial.size(), out);
-        partial.clear();
-        return;
-    }
-    // A codeset whose lengths we do not know: try until iconv takes it.
-    std::string converted;
-    if (toSjis.convert(partial.data(), partial.size(), converted)) {
-        out += converted;
-        partial.clear();
-    } else if (partial.size() >= otherLimit) {
-        partial.clear();
-    }
+bool InputTranscoder::finish(std::string& out) {
+    if (wanted > 0 && static_cast<int>(partial.size()) < wanted) return false;
+    const LineCodec::Outcome outcome =
+        codec.toLine(partial.data(), partial.size(), out, LineCodec::Invalid::fail);
+    // A codeset whose lengths we do not know: longer until iconv takes it.
+    if (wanted < 0 && !outcome.valid && partial.size() < otherLimit) return false;
+    partial.clear();
+    return outcome.refused > 0;
+}
+
+KeyCode InputTranscoder::combine(KeyCode base, KeyCode mark) const {
+    if (mark < 0x8000 || !codec.isMark(static_cast<unsigned char>(mark >> 8),
+                                       static_cast<unsigned char>(mark & 0xFF)))
+        return 0;
+    if (base < 0x20 || (base >= extendedKeyBase && base < 0x8000)) return 0;
+    unsigned char bytes[2];
+    int length = 0;
+    if (base >= 0x8000) bytes[length++] = static_cast<unsigned char>(base >> 8);
+    bytes[length++] = static_cast<unsigned char>(base & 0xFF);
+    return codec.combine(bytes, length, static_cast<unsigned char>(mark >> 8),
+                         static_cast<unsigned char>(mark & 0xFF));
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "terminal_model/output_encoder.h"
 
+#include "platform/encoding/utf8_text.h"
 #include "terminal_model/char_width.h"
 
 namespace platform {
@@ -14,13 +15,10 @@ bool isControl(unsigned char b) {
 int utf8Width(const std::string& text, int ambiguousWidth) {
     int width = 0;
     for (std::size_t i = 0; i < text.size();) {
-        auto b = static_cast<unsigned char>(text[i]);
-        int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        int length = 0;
+        const char32_t c = utf8CodePoint(text.data() + i, text.size() - i, length);
         width += characterWidth(c, ambiguousWidth);
-        i += length;
+        i += static_cast<std::size_t>(length);
     }
     return width;
 }
@@ -28,7 +26,7 @@ int utf8Width(const std::string& text, int ambiguousWidth) {
 }  // namespace
 
 OutputEncoder::OutputEncoder(const Codeset& codeset, int ambiguousWidth)
-    : kind(codeset.kind), ambiguousWidth(ambiguousWidth) {
+    : kind(codeset.kind), ambiguousWidth(ambiguousWidth), codec(codeset, false) {
     if (kind != CodesetKind::shiftJis) fromSjis = IconvHandle(codeset.iconvName, shiftJisIconvName);
 }
 
@@ -60,6 +58,7 @@ int OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
         out.append(reinterpret_cast<const char*>(sjis), length);
         return length;
     }
+    if (codec.isGivenCode(sjis, length)) return extraCharacter(sjis, out);
     const Glyph& glyph = glyphOf(sjis, length);
     if (glyph.width == 0 || glyph.width > length) {
         out.append(length, placeholder);
@@ -68,6 +67,21 @@ int OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
     out.append(glyph.bytes, glyph.length);
     out.append(length - glyph.width, ' ');
     return glyph.width;
+}
+
+// A character with an extra code, drawn in its own width and padded to two columns. One
+// that is only marks sits on the character before it, as the terminal draws marks; one
+// wider than two columns cannot be shown in them.
+int OutputEncoder::extraCharacter(const unsigned char* code, std::string& out) const {
+    std::string encoded;
+    const int width = codec.characterFromLine(code, 2, encoded) ? widthOf(encoded) : 3;
+    if (width > 2) {
+        out.append(2, placeholder);
+        return 1;
+    }
+    out += encoded;
+    out.append(width == 0 ? 2 : 2 - width, ' ');
+    return width == 0 ? 1 : width;
 }
 
 // A redraw shows the same few characters again and again: each is converted once.

@@ -6,6 +6,7 @@
 
 #include "platform/encoding/codeset.h"
 #include "platform/encoding/iconv_handle.h"
+#include "platform/encoding/line_codec.h"
 
 namespace platform {
 
@@ -38,10 +39,12 @@ class OutputEncoder {
 
     int widthOf(const std::string& encoded) const;
     const Glyph& glyphOf(const unsigned char* sjis, int length) const;
+    int extraCharacter(const unsigned char* code, std::string& out) const;
 
     CodesetKind kind;
     int ambiguousWidth;
     IconvHandle fromSjis;
+    LineCodec codec;                          // for the characters with extra codes
     mutable std::unique_ptr<Glyph[]> glyphs;  // converted as they are first shown
 };
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -80,6 +81,11 @@ Codeset codesetFromEnvironment() {
         return codesetNamed(codesetOfLocale(value));
     }
     return codesetNamed(asciiIconvName);
+}
+
+bool callerTakesLocaleText() {
+    const char* setting = std::getenv("QUORLINE_CODESET");
+    return setting != nullptr && std::strcmp(setting, "locale") == 0;
 }
 
 }  // namespace platform

@@ -28,4 +28,9 @@ std::string codesetOfLocale(const std::string& localeName);
 // LC_ALL, then LC_CTYPE, then LANG; the C locale's ASCII when none is set.
 Codeset codesetFromEnvironment();
 
+// QUORLINE_CODESET=locale: the caller hands over and takes back the locale's text, so a
+// character Shift_JIS lacks can be kept (it gets an extra code). Read at each use: a REXX
+// program may set the variable itself between calls.
+bool callerTakesLocaleText();
+
 }  // namespace platform

@@ -55,21 +55,30 @@ class IconvHandle {
 
     // Converts a whole text into out; false when some character has no form there.
     bool convertText(const char* text, std::size_t length, std::string& out) const {
+        out.clear();
+        return appendText(text, length, out);
+    }
+
+    // The same, appended to out; out is as it was when it returns false.
+    bool appendText(const char* text, std::size_t length, std::string& out) const {
         // Every codeset served keeps ASCII as it is, and most texts (file names) are ASCII.
         if (isAsciiText(text, length)) {
-            out.assign(text, length);
+            out.append(text, length);
             return true;
         }
         if (!valid()) return false;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        out.assign(length * 4 + 8, '\0');
+        const std::size_t start = out.size();
+        out.resize(start + length * 4 + 8);
         char* in = const_cast<char*>(text);
         std::size_t inLeft = length;
-        char* dst = &out[0];
-        std::size_t outLeft = out.size();
+        char* dst = &out[start];
+        std::size_t outLeft = out.size() - start;
         if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1) ||
-            iconv(cd, nullptr, nullptr, &dst, &outLeft) == static_cast<std::size_t>(-1))
+            iconv(cd, nullptr, nullptr, &dst, &outLeft) == static_cast<std::size_t>(-1)) {
+            out.resize(start);
             return false;
+        }
         out.resize(out.size() - outLeft);
         return true;
     }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/encoding/codeset.h"
-#include "platform/encoding/iconv_handle.h"
+#include "platform/encoding/line_codec.h"
 
 namespace platform {
 
@@ -86,7 +86,7 @@ void permute(std::vector<std::string>& names, std::vector<uint32_t>& order) {
 // names costs little more memory than the names.
 void sortAsListed(std::vector<std::string>& names) {
     CollationLocale collation;
-    const IconvHandle toDisk(codesetFromEnvironment().iconvName, shiftJisIconvName);
+    const LineCodec toDisk(codesetFromEnvironment(), false);
     std::string keys;
     std::vector<uint32_t> keyEnds(names.size());
     std::string onDisk;
@@ -94,7 +94,8 @@ void sortAsListed(std::vector<std::string>& names) {
         const std::string_view name = withoutMark(names[i]);
         const bool ascii = isAsciiText(name.data(), name.size());
         if (!(ascii && collation.byBytes())) {
-            if (ascii || !toDisk.convertText(name.data(), name.size(), onDisk))
+            onDisk.clear();
+            if (ascii || !toDisk.fromLine(name.data(), name.size(), onDisk))
                 onDisk.assign(name.data(), name.size());
             if (collation.byBytes())
                 keys += onDisk;

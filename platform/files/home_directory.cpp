@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/encoding/codeset.h"
-#include "platform/encoding/iconv_handle.h"
+#include "platform/encoding/line_codec.h"
 #include "platform/files/process_code_page.h"
 
 namespace platform {
@@ -28,9 +28,11 @@ HomeState homeForSearch(char* out, std::size_t size) {
     const std::size_t length = std::strlen(home);
     if (isAsciiText(home, length)) return copied(home, length, out, size);
     try {
-        const IconvHandle toShiftJis(shiftJisIconvName, localeCodeset());
+        const LineCodec toLine(codesetFromEnvironment(), callerTakesLocaleText());
         std::string converted;
-        if (!toShiftJis.convertText(home, length, converted)) return HomeState::unusable;
+        const LineCodec::Outcome outcome =
+            toLine.toLine(home, length, converted, LineCodec::Invalid::fail);
+        if (!outcome.valid || outcome.refused > 0) return HomeState::unusable;
         return copied(converted.data(), converted.size(), out, size);
     } catch (const std::bad_alloc&) {
         return HomeState::unusable;

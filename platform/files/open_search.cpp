@@ -75,8 +75,7 @@ APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, bool namesOnly,
     splitSpec(fileSpec, charsetOf(codePage.current()), directory, pattern);
     if (pattern.empty()) return ERROR_NO_MORE_FILES;
     std::string diskDirectory;
-    const IconvHandle toDiskNames(codePage.fileSystemEncoding(), codePage.nameEncoding());
-    if (!toDiskNames.convertText(directory.data(), directory.size(), diskDirectory))
+    if (!NameCrossing(codePage).toDisk(directory.data(), directory.size(), diskDirectory))
         return ERROR_PATH_NOT_FOUND;
     const int fd = ::open(diskDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return openError(errno);
@@ -125,8 +124,32 @@ OpenSearch::OpenSearch(int directoryFd, std::string pattern, ULONG attributes, b
       charset(charsetOf(codePage.current())),
       firstLetter(firstLetterOf(this->pattern)),
       converted(codePage.namesAreConverted()),
-      toCodePage(codePage.nameEncoding(), codePage.fileSystemEncoding()),
-      toDisk(codePage.fileSystemEncoding(), codePage.nameEncoding()) {}
+      names(codePage) {}
+
+NameCrossing::NameCrossing(const ProcessCodePage& codePage) {
+    // Into Shift_JIS a name crosses as the line's text does, with the extra codes of
+    // what Shift_JIS lacks.
+    if (std::strcmp(codePage.nameEncoding(), shiftJisIconvName) == 0) {
+        codec = std::make_unique<LineCodec>(codesetNamed(codePage.fileSystemEncoding()),
+                                            callerTakesLocaleText());
+        return;
+    }
+    intoCodePage = IconvHandle(codePage.nameEncoding(), codePage.fileSystemEncoding());
+    intoDisk = IconvHandle(codePage.fileSystemEncoding(), codePage.nameEncoding());
+}
+
+bool NameCrossing::fromDisk(const char* name, std::size_t length, std::string& out) const {
+    if (!codec) return intoCodePage.convertText(name, length, out);
+    out.clear();
+    const LineCodec::Outcome outcome = codec->toLine(name, length, out, LineCodec::Invalid::fail);
+    return outcome.valid && outcome.refused == 0;
+}
+
+bool NameCrossing::toDisk(const char* name, std::size_t length, std::string& out) const {
+    if (!codec) return intoDisk.convertText(name, length, out);
+    out.clear();
+    return codec->fromLine(name, length, out);
+}
 
 // A name that has no form in the code page, or that would come back as another name,
 // is left out: it could neither be shown nor handed back faithfully.
@@ -136,8 +159,8 @@ bool OpenSearch::nameInCodePage(const char* diskName, std::string& name) {
         name.assign(diskName, length);
         return true;
     }
-    if (!toCodePage.convertText(diskName, length, name)) return false;
-    if (!toDisk.convertText(name.data(), name.size(), roundTrip)) return false;
+    if (!names.fromDisk(diskName, length, name)) return false;
+    if (!names.toDisk(name.data(), name.size(), roundTrip)) return false;
     return roundTrip.size() == length && std::memcmp(roundTrip.data(), diskName, length) == 0;
 }
 

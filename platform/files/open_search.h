@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/encoding/iconv_handle.h"
+#include "platform/encoding/line_codec.h"
 #include "platform/files/os2_find.h"
 #include "platform/files/os2_pattern.h"
 #include "platform/files/process_code_page.h"
@@ -30,6 +31,18 @@ class DirectoryStream {
     std::unique_ptr<char[]> block;
     long filled = 0;
     long offset = 0;
+};
+
+// File names between the disk's encoding and the process code page, both ways.
+class NameCrossing {
+  public:
+    explicit NameCrossing(const ProcessCodePage& codePage);
+    bool fromDisk(const char* name, std::size_t length, std::string& out) const;
+    bool toDisk(const char* name, std::size_t length, std::string& out) const;
+
+  private:
+    std::unique_ptr<LineCodec> codec;  // into Shift_JIS
+    IconvHandle intoCodePage, intoDisk;
 };
 
 // One directory search: the directory being read, the name pattern and the attribute
@@ -62,8 +75,7 @@ class OpenSearch {
     NameCharset charset;
     int firstLetter;  // the pattern's first character when it is plain ASCII, upper case; or -1
     bool converted;
-    IconvHandle toCodePage;
-    IconvHandle toDisk;
+    NameCrossing names;
     std::string roundTrip;  // scratch, kept to spare an allocation per entry
 };
 

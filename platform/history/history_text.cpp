@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-const std::string shiftJis = shiftJisIconvName;
-
 bool needsHexEscape(unsigned char byte) {
     return (byte < 0x20 && byte != '\t') || byte == 0x7F;
 }
@@ -49,12 +47,10 @@ std::size_t takeEscape(const char* line, std::size_t at, std::size_t length, std
 
 }  // namespace
 
-HistoryText::HistoryText() : HistoryText(codesetFromEnvironment().iconvName) {}
+HistoryText::HistoryText() : HistoryText(codesetFromEnvironment(), callerTakesLocaleText()) {}
 
-HistoryText::HistoryText(const std::string& codeset)
-    : toLocale(codeset, shiftJis),
-      fromLocale(shiftJis, codeset),
-      localeIsShiftJis(codeset == shiftJis) {}
+HistoryText::HistoryText(const Codeset& codeset, bool taking)
+    : codec(codeset, taking), localeIsShiftJis(codeset.kind == CodesetKind::shiftJis) {}
 
 std::string HistoryText::encode(const char* sjis, std::size_t length) const {
     std::string out;
@@ -84,8 +80,9 @@ std::string HistoryText::encode(const char* sjis, std::size_t length) const {
 bool HistoryText::appendRoundTrip(const char* character, std::size_t length,
                                   std::string& out) const {
     std::string there, back;
-    if (!toLocale.convert(character, length, there)) return false;
-    if (!fromLocale.convert(there.data(), there.size(), back)) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(character);
+    if (!codec.characterFromLine(bytes, static_cast<int>(length), there)) return false;
+    codec.toLine(there.data(), there.size(), back, LineCodec::Invalid::fail);
     if (back.compare(0, std::string::npos, character, length) != 0) return false;
     out += there;
     return true;
@@ -123,7 +120,7 @@ void HistoryText::appendText(const char* text, std::size_t length, std::string& 
     if (localeIsShiftJis || isAsciiText(text, length))
         out.append(text, length);
     else
-        fromLocale.convertKeeping(text, length, out);
+        codec.toLine(text, length, out, LineCodec::Invalid::keep);
 }
 
 }  // namespace platform

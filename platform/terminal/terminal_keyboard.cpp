@@ -44,7 +44,7 @@ TerminalKeyboard::TerminalKeyboard() : decoder(*this) {
 }
 
 void TerminalKeyboard::setCodeset(const Codeset& codeset) {
-    transcoder = std::make_unique<InputTranscoder>(codeset);
+    transcoder = std::make_unique<InputTranscoder>(codeset, callerTakesLocaleText());
 }
 
 void TerminalKeyboard::attach(int fd) {
@@ -80,14 +80,14 @@ void TerminalKeyboard::text(unsigned char byte) {
     afterCarriageReturn = byte == '\r';
     if (lineFeedOfPair) return;
     converted.clear();
-    transcoder->feed(byte, converted);
+    if (transcoder->feed(byte, converted)) refused();
     for (char c : converted) addCharacterByte(static_cast<unsigned char>(c));
 }
 
 // A lead byte and the byte after it, whatever it is, are one key.
 void TerminalKeyboard::addCharacterByte(unsigned char byte) {
     if (heldLead >= 0) {
-        pushKey(heldLead * 256 + byte);
+        pushCharacter(heldLead * 256 + byte);
         heldLead = -1;
     } else if (isSjisLeadByte(byte)) {
         heldLead = byte;
@@ -95,6 +95,26 @@ void TerminalKeyboard::addCharacterByte(unsigned char byte) {
         pushKey(byte);
     }
 }
+
+// A mark read with the character before it, still queued (a paste without marks, keys
+// typed ahead), makes one character with it.
+void TerminalKeyboard::pushCharacter(KeyCode key) {
+    if (!keys.empty())
+        if (const KeyCode both = transcoder->combine(keys.back().key, key)) {
+            keys.back() = {both, recentRaw.size()};
+            return;
+        }
+    pushKey(key);
+}
+
+namespace {
+
+KeyCode keyOfCharacter(const std::string& text, std::size_t at) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    return at + 1 < text.size() ? first * 256 + static_cast<unsigned char>(text[at + 1]) : first;
+}
+
+}  // namespace
 
 // Pasted bytes are characters, whatever they are (Tab, Esc, control bytes); a line end
 // (CR, LF, CR LF) closes the piece so that it accepts the line.
@@ -112,8 +132,19 @@ void TerminalKeyboard::pasted(unsigned char byte) {
         piece.open = false;
     } else if (byte != 0) {
         converted.clear();
-        transcoder->feed(byte, converted);
-        piece.text += converted;
+        if (transcoder->feed(byte, converted)) refused();
+        const KeyCode both = converted.empty() || piece.lastStart >= piece.text.size()
+                                 ? 0
+                                 : transcoder->combine(keyOfCharacter(piece.text, piece.lastStart),
+                                                       keyOfCharacter(converted, 0));
+        if (both != 0) {
+            piece.text.resize(piece.lastStart);
+            piece.text += static_cast<char>(both >> 8);
+            piece.text += static_cast<char>(both & 0xFF);
+        } else if (!converted.empty()) {
+            piece.lastStart = piece.text.size();
+            piece.text += converted;
+        }
     }
     piece.rawEnd = recentRaw.size();
     if (!keys.empty() && keys.back().key == pastedTextKey) keys.back().rawEnd = piece.rawEnd;

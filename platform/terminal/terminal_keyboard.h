@@ -39,6 +39,8 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     void setResizeHook(std::function<void()> hook) { resizeHook = std::move(hook); }
     // Called from within a wait with SIGTSTP or SIGCONT.
     void setJobControlHook(std::function<void(int)> hook) { jobControlHook = std::move(hook); }
+    // Runs for a typed or pasted character the line cannot take (the bell).
+    void setRefusalHook(std::function<void()> hook) { refusalHook = std::move(hook); }
     // Runs before each wait that may block, so that output put off meanwhile is shown.
     void setBeforeWait(std::function<void()> hook) { beforeWait = std::move(hook); }
     // Text files end lines with CR LF: read from one, the LF after a CR is dropped so that
@@ -70,6 +72,10 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     void extended(int scanCode) override;
     void cursorReport(int row, int column) override;
     void addCharacterByte(unsigned char byte);
+    void pushCharacter(KeyCode key);
+    void refused() const {
+        if (refusalHook) refusalHook();
+    }
     void pasted(unsigned char byte) override;
     void pasteEnded() override;
 
@@ -103,6 +109,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
         bool endsLine = false;
         bool open = true;
         std::size_t rawEnd = 0;
+        std::size_t lastStart = 0;  // of its last character, for a mark after it
     };
     std::deque<PastePiece> pastes;
     // The bytes decoded since nothing waited, and how many of them made keys handed out.
@@ -125,6 +132,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     bool resizeWaiting = false;  // a resize put off behind queued keys
     std::function<void()> beforeWait;
     std::function<void(int)> jobControlHook;
+    std::function<void()> refusalHook;
     long reads = 0;
 };
 

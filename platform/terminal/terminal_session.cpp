@@ -207,6 +207,7 @@ TerminalSession::~TerminalSession() {
         keys.setResizeHook(nullptr);
         keys.setJobControlHook(nullptr);
         keys.setBeforeWait(nullptr);
+        keys.setRefusalHook(nullptr);
         output.setInputPending(nullptr);
     }
     if (!current) markPastes(*state, output, false);
@@ -240,6 +241,10 @@ int TerminalSession::startColumn() const {
 
 void TerminalSession::onResize(ResizeHandler handler) {
     if (current) current->resizeHandler = std::move(handler);
+}
+
+void TerminalSession::onRefusedCharacter(std::function<void()> handler) {
+    if (current) terminalKeyboard().setRefusalHook(std::move(handler));
 }
 
 void TerminalSession::onJobControl(std::function<void()> suspend, std::function<void()> resume) {

@@ -85,7 +85,7 @@ class InTheLocalesEncoding(SessionTest):
     def test_a_prompt_or_initial_text_not_in_the_locale_fails_before_anything_is_shown(self):
         cases = [
             ("ja_JP.UTF-8", "quorline('> ', x2c('93FA'))"),        # Shift_JIS, not UTF-8
-            ("ja_JP.UTF-8", "quorline(x2c('F09F9880') '> ')"),     # no Shift_JIS form
+            ("ja_JP.UTF-8", "quorline('> ', 'ok' x2c('F09F98'))"),  # cut short
             ("C", f"quorline('> ', {literal('日本', 'utf-8')})"),  # not ASCII
         ]
         for lang, call in cases:

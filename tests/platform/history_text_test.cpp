@@ -11,11 +11,11 @@ using platform::HistoryText;
 using namespace std::string_literals;
 
 std::string encoded(const char* codeset, const std::string& sjis) {
-    return HistoryText(codeset).encode(sjis.data(), sjis.size());
+    return HistoryText(platform::codesetNamed(codeset), false).encode(sjis.data(), sjis.size());
 }
 
 std::string decoded(const char* codeset, const std::string& line) {
-    return HistoryText(codeset).decode(line.data(), line.size());
+    return HistoryText(platform::codesetNamed(codeset), false).decode(line.data(), line.size());
 }
 
 // Entries that are hard to keep in a text file: each comes back as it went in.

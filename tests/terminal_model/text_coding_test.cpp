@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/encoding/codeset.h"
+#include "platform/encoding/extra_codes.h"
 #include "terminal_model/char_width.h"
 #include "terminal_model/input_transcoder.h"
 #include "terminal_model/output_encoder.h"
@@ -74,6 +75,69 @@ TEST(OutputEncoder, EveryShiftJisByteStaysOneColumn) {
     EXPECT_EQ(encode("UTF-8", "\x85\x40"), "??");           // unassigned in CP932
     EXPECT_EQ(encode("UTF-8", "\x1b"), "?");                // control byte in text
     EXPECT_EQ(encode("UTF-8", "\x7f"), "?");
+}
+
+// Typed characters Shift_JIS lacks: with taking on each gets its extra code (the process's
+// table), drawn in its own width and padded to the code's two columns; without, refused.
+TEST(ExtraCodes, TypedTakenAndDrawnOrRefused) {
+    const platform::Codeset utf8 = codesetNamed("UTF-8");
+    platform::InputTranscoder taking(utf8, true), refusing(utf8, false);
+    const platform::OutputEncoder encoder(utf8, 1);
+    const auto typed = [](platform::InputTranscoder& transcoder, const std::string& text,
+                          bool* refused = nullptr) {
+        std::string out;
+        bool any = false;
+        for (char c : text) any |= transcoder.feed(static_cast<unsigned char>(c), out);
+        if (refused) *refused = any;
+        return out;
+    };
+    const auto shown = [&encoder](const std::string& code, int* width = nullptr) {
+        std::string out;
+        const int drawn =
+            encoder.character(reinterpret_cast<const unsigned char*>(code.data()), 2, out);
+        if (width) *width = drawn;
+        return out;
+    };
+    struct Row {
+        std::string typed, shown;
+        int width;  // of the first glyph
+    };
+    const Row rows[] = {
+        {"\xC3\xA9", "\xC3\xA9 ", 1},                 // é: narrow, padded
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 2},  // 😀: wide
+        {"\xED\x95\x9C", "\xED\x95\x9C", 2},          // 한
+        {"\xCC\x81", "\xCC\x81  ", 1},                // a mark alone sits on the glyph before
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        bool refused = true;
+        const std::string code = typed(taking, row.typed, &refused);
+        EXPECT_FALSE(refused);
+        ASSERT_EQ(code.size(), 2u);
+        EXPECT_TRUE(platform::ExtraCodes::isCodeLead(static_cast<unsigned char>(code[0])));
+        EXPECT_EQ(typed(taking, row.typed), code);  // the same code each time
+        int width = 0;
+        EXPECT_EQ(shown(code, &width), row.shown);
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(typed(refusing, row.typed + "x", &refused), "x");
+        EXPECT_TRUE(refused);
+    }
+    // The mark after its letter, both still queued: one character.
+    const std::string mark = typed(taking, "\xCC\x81");
+    const KeyCode markKey =
+        static_cast<unsigned char>(mark[0]) * 256 + static_cast<unsigned char>(mark[1]);
+    const KeyCode both = taking.combine('e', markKey);
+    ASSERT_NE(both, 0);
+    EXPECT_EQ(shown({static_cast<char>(both >> 8), static_cast<char>(both & 0xFF)}), "e\xCC\x81 ");
+    EXPECT_EQ(taking.combine('\t', markKey), 0);  // not on a control
+    EXPECT_EQ(taking.combine('e', 'x'), 0);
+    // EUC-JP draws a JIS X 0212 character in two columns.
+    platform::InputTranscoder euc(codesetNamed("eucJP"), true);
+    const std::string kou = typed(euc, "\x8F\xB0\xA1");  // 丂
+    std::string out;
+    platform::OutputEncoder(codesetNamed("eucJP"), 1)
+        .character(reinterpret_cast<const unsigned char*>(kou.data()), 2, out);
+    EXPECT_EQ(out, "\x8F\xB0\xA1");
 }
 
 TEST(CharacterWidth, OwnTable) {
