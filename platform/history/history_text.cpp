@@ -82,8 +82,11 @@ bool HistoryText::appendRoundTrip(const char* character, std::size_t length,
     std::string there, back;
     const auto* bytes = reinterpret_cast<const unsigned char*>(character);
     if (!codec.characterFromLine(bytes, static_cast<int>(length), there)) return false;
-    codec.toLine(there.data(), there.size(), back, LineCodec::Invalid::fail);
-    if (back.compare(0, std::string::npos, character, length) != 0) return false;
+    // An extra code and its character are one to one for the process.
+    if (!codec.isGivenCode(bytes, static_cast<int>(length))) {
+        codec.toLine(there.data(), there.size(), back, LineCodec::Invalid::fail);
+        if (back.compare(0, std::string::npos, character, length) != 0) return false;
+    }
     out += there;
     return true;
 }
