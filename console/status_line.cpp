@@ -9,6 +9,7 @@
 #include "console/tty_canna_input.h"
 #include "conversion/euc_to_sjis.h"
 #include "platform/console.h"
+#include "platform/terminal/fatal_signals.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void TtyCannaInput0::showStatus() {
     if (marked) markText(TextMark::none);
     out.putSequence("\33[K\33[u");
     out.flush();
+    platform::noteStatusRow(statusRow);
 }
 
 // A terminal that grows may keep the old bottom row where it was, or pull rows back from
@@ -132,4 +134,5 @@ void TtyCannaInput0::statusClear() {
 
 void TtyCannaInput0::eraseStatusRow() {
     putRowSequence("\33[s\33[%dH\33[K\33[u", statusRow);
+    platform::noteStatusRow(0);
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <iterator>
 
 #include "platform/terminal/raw_mode.h"
@@ -39,6 +40,24 @@ constexpr RowEnd rowEnd = makeRowEnd();
 
 // Written by each write-out of the line, read by the handler.
 volatile sig_atomic_t rowsBelow = 0;
+
+// The bytes that erase the status row, in two buffers: the one not in use is written, then
+// made the one in use, so that a handler never reads a half-written one. -1: none.
+struct RowErase {
+    char bytes[40];
+    std::size_t length;
+};
+RowErase rowErases[2];
+volatile sig_atomic_t rowEraseInUse = -1;
+// Where the last session's line was drawn (a terminal), or -1.
+volatile sig_atomic_t lineOutput = -1;
+
+void writeRowErase() {
+    const int inUse = rowEraseInUse;
+    if (inUse < 0 || lineOutput < 0) return;
+    [[maybe_unused]] ssize_t written =
+        write(lineOutput, rowErases[inUse].bytes, rowErases[inUse].length);
+}
 
 // Everything the handler reads, written only while no handler is installed.
 struct Prepared {
@@ -79,6 +98,7 @@ void callHost(struct sigaction& host, int sig, siginfo_t* info, void* context) {
 }
 
 void endByDefault(int sig) {
+    writeRowErase();
     if (prepared.output >= 0) {
         const int below = rowsBelow;
         const int lineFeeds = 1 + (below < rowsFollowed ? below : rowsFollowed);
@@ -131,12 +151,34 @@ void noteRowsBelowCursor(int rows) {
     rowsBelow = rows < -1 ? -1 : rows;
 }
 
+void noteStatusRow(int row) {
+    if (row <= 0) {
+        rowEraseInUse = -1;
+        return;
+    }
+    const int next = rowEraseInUse == 0 ? 1 : 0;
+    RowErase& erase = rowErases[next];
+    // Marks off too, should the line have ended inside a marked reading.
+    const int length =
+        std::snprintf(erase.bytes, sizeof erase.bytes, "\33[24;27m\0337\33[%dH\33[K\0338", row);
+    if (length <= 0 || length >= static_cast<int>(sizeof erase.bytes)) return;
+    erase.length = static_cast<std::size_t>(length);
+    rowEraseInUse = next;
+}
+
+void eraseStatusRowBeforeDefault(int sig) {
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+    writeRowErase();
+}
+
 FatalSignals::FatalSignals(int terminal, const termios& cooked, int output) {
     if (prepared.armed) return;
     prepared.terminal = terminal;
     prepared.cooked = cooked;
     prepared.raw = RawMode::rawFrom(cooked);
     prepared.output = output;
+    lineOutput = output;
     for (int slot = 0; slot < signalCount; ++slot) {
         struct sigaction& previous = prepared.previous[slot];
         prepared.installed[slot] = false;

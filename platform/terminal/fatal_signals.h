@@ -31,4 +31,13 @@ class FatalSignals {
 // (-1: the cursor is at the start of the row below it already).
 void noteRowsBelowCursor(int rows);
 
+// The conversion mode (or another status text) is shown on this 1-based screen row; 0:
+// nothing is shown there. A process that a signal ends erases it, from the handler or
+// through eraseStatusRowBeforeDefault; the bytes are made here, the handler only writes
+// them.
+void noteStatusRow(int row);
+// For a signal raised again once the line has ended: when the signal's disposition is its
+// default action now (it ends the process), erases the row noted.
+void eraseStatusRowBeforeDefault(int sig);
+
 }  // namespace platform

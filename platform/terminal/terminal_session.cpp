@@ -255,6 +255,7 @@ void TerminalSession::onJobControl(std::function<void()> suspend, std::function<
 
 void raiseAgain(int sig) {
     if (current) current->signals->restore(sig);
+    eraseStatusRowBeforeDefault(sig);
     raise(sig);
 }
 
