@@ -31,10 +31,10 @@ void LineInput::openGap(int at, int n) {
         const int64_t wanted = std::min<int64_t>(INT32_MAX, needed + spareFor(needed));
         // Both arrays grow before anything moves, so a failure leaves the line as it was;
         // a buf that grew while attr could not is still only used up to capacity.
-        void* grownText = heapResize(buf, static_cast<std::size_t>(wanted));
+        void* grownText = resizeLineBlock(buf, static_cast<std::size_t>(wanted));
         if (grownText == nullptr) throw MallocError();
         buf = static_cast<char*>(grownText);
-        void* grownClasses = heapResize(attr, static_cast<std::size_t>(wanted));
+        void* grownClasses = resizeLineBlock(attr, static_cast<std::size_t>(wanted));
         if (grownClasses == nullptr) throw MallocError();
         attr = static_cast<unsigned char*>(grownClasses);
         capacity = static_cast<int32_t>(wanted);
@@ -43,6 +43,22 @@ void LineInput::openGap(int at, int n) {
     std::memmove(buf + at + n, buf + at, len - at);
     std::memmove(attr + at + n, attr + at, len - at);
     len += n;
+}
+
+// A line whose text is wiped (a secret) is moved by hand, and its old block wiped, so that
+// no copy of it stays behind in the heap.
+void* LineInput::resizeLineBlock(void* block, std::size_t wanted) {
+    if (!wipesText) return heapResize(block, wanted);
+    void* moved = heapAllocate(wanted);
+    if (moved == nullptr) return nullptr;
+    std::memcpy(moved, block, std::min(wanted, static_cast<std::size_t>(capacity)));
+    releaseLineBlock(block);
+    return moved;
+}
+
+void LineInput::releaseLineBlock(void* block) {
+    if (wipesText && block != nullptr) explicit_bzero(block, static_cast<std::size_t>(capacity));
+    heapRelease(block);
 }
 
 void LineInput::closeGap(int at, int n) {

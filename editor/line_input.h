@@ -150,6 +150,9 @@ class LineInput : public Histories {
     KillRing* killRing;
     // The edits of the line being read.
     UndoList undo;
+    // The line's text is a secret: its blocks are wiped before they go back to the heap,
+    // also when they grow. The class that sets it wipes what the history took.
+    bool wipesText = false;
 
     // A place an incremental search reached: the entry shown there (null: the line
     // itself, when there is no history), its browsing index, and the byte where the
@@ -202,6 +205,8 @@ class LineInput : public Histories {
     void leaveAtLineEndAnyway() noexcept;
     void abandonLine(bool ended);
     void releaseBuffers();
+    void* resizeLineBlock(void* block, std::size_t wanted);
+    void releaseLineBlock(void* block);  // a block of capacity bytes
 
     // Typed characters read while more keys waited, not inserted yet.
     InsertedText heldKeys;

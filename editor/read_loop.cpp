@@ -79,9 +79,12 @@ CommandResult LineInput::runKeys() {
 }
 
 char* LineInput::finishAccepted(bool& ended) {
-    void* resized = heapResize(buf, static_cast<std::size_t>(len) + 1);
+    releaseLineBlock(attr);
+    attr = nullptr;
+    void* resized = resizeLineBlock(buf, static_cast<std::size_t>(len) + 1);
     if (resized == nullptr) throw MallocError();
     buf = static_cast<char*>(resized);
+    capacity = len + 1;  // buf alone is left
     buf[len] = '\0';
     char* line = buf;
     if (len >= 1) {
@@ -90,8 +93,6 @@ char* LineInput::finishAccepted(bool& ended) {
     } else {
         dropScratch();
     }
-    heapRelease(attr);
-    attr = nullptr;
     endBrowsing();
     ended = true;
     onEnd();
@@ -124,8 +125,8 @@ void LineInput::abandonLine(bool ended) {
 }
 
 void LineInput::releaseBuffers() {
-    heapRelease(buf);
-    heapRelease(attr);
+    releaseLineBlock(buf);
+    releaseLineBlock(attr);
     buf = nullptr;
     attr = nullptr;
 }

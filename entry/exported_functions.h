@@ -6,6 +6,7 @@
 // adds alone with RxFuncAdd or all at once with quorlineLoadFuncs.
 extern "C" {
 __attribute__((visibility("default"))) RexxFunctionHandler quorline;
+__attribute__((visibility("default"))) RexxFunctionHandler quorlineSecret;
 __attribute__((visibility("default"))) RexxFunctionHandler quorlineWords;
 __attribute__((visibility("default"))) RexxFunctionHandler quorlineEnd;
 __attribute__((visibility("default"))) RexxFunctionHandler quorlineHistory;

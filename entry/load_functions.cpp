@@ -12,7 +12,7 @@ namespace {
 
 // The name each function is registered under, which is also its entry point.
 constexpr const char* functionNames[] = {
-    "quorline",        "quorlineWords",     "quorlineEnd",
+    "quorline",        "quorlineSecret",    "quorlineWords",     "quorlineEnd",
     "quorlineHistory", "quorlineLoadFuncs", "quorlineDropFuncs",
 };
 

@@ -180,6 +180,21 @@ std::string readDataLine(const char* prompt);
 // The same line as its bytes stand, in the locale's codeset.
 std::string readDataLineAsIs(const char* prompt);
 
+// While it lives, a plain terminal on standard input does not echo what is typed (its own
+// line editing goes on), for a secret read as data; when it ends, the modes are as they
+// were and a line feed stands for the Enter that was not echoed. Nothing for other input.
+class EchoHidden {
+  public:
+    EchoHidden();
+    ~EchoHidden();
+    EchoHidden(const EchoHidden&) = delete;
+    EchoHidden& operator=(const EchoHidden&) = delete;
+
+  private:
+    bool hidden = false;
+    unsigned saved = 0;  // the local modes found
+};
+
 // For the entry function after an InputInterrupted: puts back the disposition the
 // signal had before the session (if a session still runs) and raises it, so that the
 // host's own handling runs (Regina's HALT) or, with no handler, the default action.

@@ -1,6 +1,7 @@
 // Lines that are data: from a pipe or a file, or from a plain terminal's own line editing.
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +10,12 @@
 
 #include "common/char_class.h"
 #include "platform/console.h"
-#include "terminal_model/char_width.h"
-#include "terminal_model/data_text.h"
-#include "terminal_model/output_encoder.h"
 #include "platform/terminal/shared_stdin.h"
 #include "platform/terminal/signal_capture.h"
 #include "platform/terminal/terminal_keyboard.h"
+#include "terminal_model/char_width.h"
+#include "terminal_model/data_text.h"
+#include "terminal_model/output_encoder.h"
 
 namespace platform {
 
@@ -103,6 +104,22 @@ std::string readDataLine(const char* prompt) {
     sjis.reserve(line.size());
     transcoder.convert(line, sjis);
     return sjis;
+}
+
+EchoHidden::EchoHidden() {
+    termios modes{};
+    if (!terminalKeyboard().readsTerminal() || tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    saved = modes.c_lflag;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    hidden = tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
+}
+
+EchoHidden::~EchoHidden() {
+    termios modes{};
+    if (!hidden || tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_lflag = static_cast<tcflag_t>(saved);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    writeAll(STDOUT_FILENO, "\n");
 }
 
 }  // namespace platform

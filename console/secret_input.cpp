@@ -1,0 +1,114 @@
+#include "console/secret_input.h"
+
+#include <cstring>
+
+#include "common/byte_class.h"
+#include "common/heap.h"
+#include "console/extra_keys.h"
+#include "console/tty_canna_input.h"
+#include "platform/console.h"
+
+namespace {
+
+void wipe(std::string& text) {
+    explicit_bzero(text.data(), text.size());
+    text.clear();
+}
+
+}  // namespace
+
+SecretInput::SecretInput(Echo echo) : echo(echo) {
+    wipesText = true;
+    // No completion, no history to browse.
+    for (int key : {9, 14, 16, extendedKey(0x48), extendedKey(0x50)})
+        bindKey(key, &LineInput::ignoreKey);
+    bindKey(pastedTextKey, static_cast<KeyBinding>(&SecretInput::insertSecretPaste));
+    // The console keys that clear what was typed; killRing stays null, so they keep nothing.
+    static const ExtraBinding clearingKeys[] = {
+        {21, &LineInput::killTextToStart},      // Ctrl-U
+        {23, &LineInput::killBlankWordBefore},  // Ctrl-W
+    };
+    bindExtraKeys(*this, clearingKeys, 2);
+}
+
+SecretInput::~SecretInput() {
+    forgetLine();
+}
+
+bool SecretInput::readSecret(std::string& text) {
+    shownStars = shownCursor = 0;
+    char* line = nullptr;
+    try {
+        line = readLine(nullptr);
+    } catch (...) {
+        forgetLine();
+        throw;
+    }
+    if (line == nullptr) return false;
+    const std::size_t length = std::strlen(line);
+    text.assign(line, length);
+    if (length == 0) heapRelease(line);  // an empty line is stored nowhere
+    forgetLine();
+    return true;
+}
+
+// The accepted line is the newest entry of this editor's own history: wiped, then gone.
+void SecretInput::forgetLine() {
+    for (int32_t n = 1; n <= historyCount(); ++n) {
+        const HistoryNode* entry = historyEntry(n);
+        explicit_bzero(entry->text, static_cast<std::size_t>(entry->length));
+    }
+    clearHistory();
+}
+
+KeyCode SecretInput::getkey() {
+    showStars();
+    return readKey();
+}
+
+// The editor's own drawing shows nothing: the stars are drawn from the line itself.
+void SecretInput::putchr(int) {}
+void SecretInput::backspace(int) {}
+
+void SecretInput::showLineEnd() {
+    showStars();
+}
+
+void SecretInput::onEnd() {
+    platform::standardOutput().putLineFeed();
+}
+
+void SecretInput::resumeScreen() {
+    platform::standardOutput().writeText(prompt.c_str());
+    shownStars = shownCursor = 0;
+    showStars();
+}
+
+int SecretInput::charactersBefore(int at) const {
+    int characters = 0;
+    for (int i = 0; i < at && i < len; ++i)
+        if (attr[i] != trailByteChar) ++characters;
+    return characters;
+}
+
+void SecretInput::showStars() {
+    if (echo != Echo::stars || buf == nullptr) return;
+    const int stars = charactersBefore(len);
+    const int cursor = charactersBefore(pos);
+    if (stars == shownStars && cursor == shownCursor) return;
+    platform::ConsoleStream& out = platform::standardOutput();
+    out.putBackspaces(shownCursor);
+    for (int i = 0; i < stars; ++i) out.putText('*');
+    for (int i = stars; i < shownStars; ++i) out.putText(' ');
+    out.putBackspaces((stars > shownStars ? stars : shownStars) - cursor);
+    shownStars = stars;
+    shownCursor = cursor;
+}
+
+CommandResult SecretInput::insertSecretPaste(KeyCode) {
+    std::string text;
+    const bool endsLine = platform::keyboard().takePaste(text);
+    if (!text.empty()) pos += insertString(text.c_str(), -1);
+    wipe(text);
+    return endsLine ? commandAccept : commandGoOn;
+}
