@@ -5,7 +5,7 @@
 #include "conversion/guide_width.h"
 
 CannaInput::CannaInput(int columns, int rows) : LineInput() {
-    startupOnce();
+    prepareOutput();
     this->columns = columns;
     statusRow = rows;
     preeditWidth = 0;

@@ -25,10 +25,14 @@ class CannaInput : public LineInput {
 
     void setScreenSize(int columns, int rows);
 
-    // One-time start-up and shut-down of the conversion library. stopConversion is the
-    // exit routine; it runs once, whether called at exit or when the library is unloaded.
+    // One-time start-up and shut-down of the conversion library: started by the first
+    // call that reads keys from a terminal (data lines never use it). stopConversion is
+    // the exit routine; it runs once, whether called at exit or when the library is
+    // unloaded.
     static void startupOnce();
     static void skipStartup();
+    // Standard output as the editor writes it, set once before the start-up.
+    static void prepareOutput();
     static void startConversion();
     // Canna as the conversion library; false, and nothing loaded, when it cannot be had
     // (or its server does not answer, when that is needed).

@@ -1,10 +1,12 @@
 #include <cstdlib>
+#include <cstring>
 
 #include "conversion/canna_input.h"
 #include "conversion/engine_choice.h"
+#include "conversion/euc_text.h"
 #include "conversion/finalization_warnings.h"
 #include "conversion/startup_services.h"
-#include "conversion/uim/uim_engine.h"
+#include "conversion/uim/engine_process.h"
 #include "platform/console.h"
 #include "platform/loader/host_lookup.h"
 #include "platform/loader/module_loader.h"
@@ -20,10 +22,13 @@ void makeOutputLineBuffered() {
 
 }  // namespace
 
+void CannaInput::prepareOutput() {
+    if (conversionState().startupPending) makeOutputLineBuffered();
+}
+
 void CannaInput::startupOnce() {
     ConversionState& state = conversionState();
     if (!state.startupPending) return;
-    makeOutputLineBuffered();
     startConversion();
     // Also when conversion stayed off: it is never tried again.
     state.startupPending = false;
@@ -36,12 +41,20 @@ void CannaInput::skipStartup() {
 void CannaInput::startConversion() {
     const EngineChoice choice = engineChoice(std::getenv("QUORLINE_ENGINE"));
     if (choice.canna && startCanna(choice.cannaNeedsServer)) return;
-    if (choice.uimEngines.empty() || !startUimEngine(choice.uimEngines)) return;
+    if (choice.uimEngines.empty()) return;
+    const EngineStart started = startEngineProcess(choice.uimEngines);
+    if (started == EngineStart::unavailable) return;
     ConversionState& state = conversionState();
-    state.jrKanjiString = uimKanjiString;
-    state.jrKanjiControl = uimKanjiControl;
+    state.jrKanjiString = processKanjiString;
+    state.jrKanjiControl = processKanjiControl;
     state.conversionActive = true;
     std::atexit(stopConversion);
+    if (started == EngineStart::failed) {
+        // Keys come back as themselves; the bottom row says why from the first prompt on.
+        const char* fault = engineProcessFault();
+        copyWholeEuc(state.guideCopy, guideCopySize, fault, static_cast<int>(std::strlen(fault)));
+        return;
+    }
     StartupServices library(state.jrKanjiControl);
     initializeConversion(library, state.defaultInitPath);
 }

@@ -53,6 +53,8 @@ APIRET readDataLine(const CallerText& caller, const char* prompt, platform::Inpu
 }
 
 LineScreen::LineScreen(TtyCannaInput0& input, const char* prompt) {
+    // Within the session: a signal ends a start-up that does not.
+    CannaInput::startupOnce();
     input.setScreenSize(session.columns(), session.rows());
     input.setTextMarks(platform::textMarks());
     session.onResize([&input](int columns, int rows, int cursorRow) {

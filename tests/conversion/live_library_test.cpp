@@ -66,6 +66,7 @@ TEST(LiveConversion, NihongoConvertsToKanji) {
     if (std::system("cannastat >/dev/null 2>&1") != 0) GTEST_SKIP() << "no cannaserver";
     freshConversionState();
     conversionState().startupPending = 1;
+    CannaInput::startupOnce();
     RecordingCanna editor;
     if (conversionState().conversionActive == 0) GTEST_SKIP() << "conversion library not loaded";
 

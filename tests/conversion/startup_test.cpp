@@ -186,10 +186,8 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     conversionState().startupPending = 1;
 
     testing::internal::CaptureStderr();
-    {
-        RecordingCanna first;
-        RecordingCanna second;
-    }
+    CannaInput::startupOnce();
+    CannaInput::startupOnce();
     unsetenv("KANSET");
     unsetenv("QUORLINE_ENGINE");
     EXPECT_EQ(conversionState().startupPending, 0);
@@ -222,7 +220,7 @@ TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
     setenv("QUORLINE_ENGINE", "canna", 1);  // by default Anthy would take Canna's place
     freshConversionState();
     conversionState().startupPending = 1;
-    { RecordingCanna editor; }
+    CannaInput::startupOnce();
     unsetenv("KANSET");
     unsetenv("QUORLINE_ENGINE");
     EXPECT_EQ(conversionState().startupPending, 0);

@@ -10,6 +10,7 @@
 
 #include "conversion/buffer_sizes.h"
 #include "conversion/engine_choice.h"
+#include "conversion/uim/engine_process.h"
 #include "conversion/uim/uim_keys.h"
 #include "fake_library.h"
 #include "fake_uim.h"
@@ -346,6 +347,7 @@ TEST(UimStart, StartUpWithAnEngineThatFailsLeavesConversionOff) {
     setenv("QUORLINE_ENGINE", "uim:anthy", 1);
     freshConversionState();
     conversionState().startupPending = 1;
+    CannaInput::startupOnce();
     {
         RecordingCanna editor;
         EXPECT_EQ(conversionState().conversionActive, 0);
@@ -393,20 +395,21 @@ TEST(EngineChoice, DefaultFallsBackToUimWhenCannasServerDoesNotAnswer) {
         unsetenv("QUORLINE_ENGINE");
         freshConversionState();
         conversionState().startupPending = 1;
-        { RecordingCanna editor; }
+        CannaInput::startupOnce();
         if (conversionState().conversionActive == 0)
             GTEST_SKIP() << "the local host does not resolve";
         if (answers) {
-            EXPECT_NE(conversionState().jrKanjiString, uimKanjiString);
+            EXPECT_NE(conversionState().jrKanjiString, processKanjiString);
             EXPECT_TRUE(fakeUim().enginesAsked.empty());
         } else {
-            EXPECT_EQ(conversionState().jrKanjiString, uimKanjiString);
-            EXPECT_EQ(fakeUim().enginesAsked.front(), "anthy");
+            // The engine runs in a process of its own, which asked uim for it.
+            EXPECT_EQ(conversionState().jrKanjiString, processKanjiString);
+            EXPECT_EQ(processKanjiControl(0, KC_QUERYCONNECTION, nullptr), 1);
             // Canna was finalised before it was left.
             EXPECT_EQ(library.requests.back().first, KC_FINALIZE);
         }
         CannaInput::stopConversion();
-        EXPECT_FALSE(uimEngineRunning());
+        EXPECT_EQ(processKanjiControl(0, KC_QUERYCONNECTION, nullptr), 0);
     }
 }
 
