@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Random keys in Japanese mode, typed through a pseudo-terminal into regina running the
-library built with the sanitizers, with a real conversion server of its own.
+library built with the sanitizers, with a real conversion server of its own, or with the
+engine QUORLINE_ENGINE names (uim:anthy, uim:skk: they run in their own process).
 
 Each run starts regina on a program that reads lines until the terminal goes away, turns
 Japanese input on and types a few hundred random keys (letters most often, then Space,
@@ -8,8 +9,11 @@ Enter, Backspace, control keys, arrows, function keys, digits, punctuation), som
 bursts that arrive together, then hangs up. A run is reported when a sanitizer wrote a
 report, when regina died of a signal or ended with the sanitizers' exit status, or when
 it did not end. Every key comes from one series number: the same series types the same keys.
+Each run has a home of its own (the engines' dictionaries learn what is typed, and the
+user's must not), and SKK is also typed upper-case letters, where its conversions start.
 
     scripts/fuzz_live.sh [-t minutes] [-s series] [-j runs at once]   builds, then runs this
+    QUORLINE_ENGINE=uim:skk scripts/fuzz_live.sh -t 30                 the same with SKK
     fuzz/live_keys.py --library-dir build-sanitize/entry --minutes 30 --series 1
     fuzz/live_keys.py --library-dir build-sanitize/entry --replay 1:17   one run again
     fuzz/live_keys.py --library-dir build/entry --memcheck --keys fuzz/guarded_keys.hex
@@ -61,6 +65,7 @@ MOVES = [b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[H", b"\x1b[F"]
 OTHERS = ([b"\x1b[3~", b"\x1b[2~", b"\x1b[5~", b"\x1b[6~", b"\x1bOP", b"\x1bOQ", b"\x1b[17~",
            b"\x1b[1;5A", b"\x1b[1;5D", b"\t", b"\x1b"] +
           [bytes([c]) for c in b"0123456789-,.!?/[]"])
+UPPER = [bytes([c]) for c in LETTERS.upper()]
 KINDS = [  # (weight, keys): a mix seen to reach the library's faults
     (60, [bytes([c]) for c in LETTERS]),
     (9, [b" "]),
@@ -89,14 +94,25 @@ def sanitizer_environment(log_prefix):
     }
 
 
-def random_keys(rng):
+def engine():
+    """The engine the runs type into: Canna with the run's server unless set."""
+    return os.environ.get("QUORLINE_ENGINE") or "canna"
+
+
+def kinds_for(name):
+    # SKK starts a conversion at an upper-case letter.
+    return KINDS + [(12, UPPER)] if name == "uim:skk" else KINDS
+
+
+def random_keys(rng, name):
     """Ctrl-O, then 300 to 3,000 or so keys; each with the pause before the next (0 for a
     burst)."""
-    weights = [w for w, _ in KINDS]
+    kinds = kinds_for(name)
+    weights = [w for w, _ in kinds]
     keys = [(b"\x0f", 0.05)]
     length = rng.randint(300, 3000)
     while len(keys) < length:
-        _, choices = rng.choices(KINDS, weights)[0]
+        _, choices = rng.choices(kinds, weights)[0]
         key = rng.choice(choices)
         # Now and then one key many times over: long readings, sokuon, runs of Space.
         count = rng.randint(2, 40) if rng.random() < 0.1 else 1
@@ -132,15 +148,18 @@ def run_once(run_name, server_env, work, keys=None):
     """Types one run's keys (by default its series' random keys); returns None, or why
     the run is reported."""
     if keys is None:
-        keys = random_keys(random.Random(run_name))
+        keys = random_keys(random.Random(run_name), engine())
     logs = os.path.join(work, "logs", run_name.replace(":", "-"))
     os.makedirs(logs, exist_ok=True)
     env = dict(server_env)
     if not quorline_e2e.VALGRIND:
         env.update(sanitizer_environment(os.path.join(logs, "sanitizer")))
-    # Canna and its server are what this run types into: by default a server that does
-    # not answer in time would hand the keys to Anthy instead.
-    env["QUORLINE_ENGINE"] = "canna"
+        # The engines' files go to the run's home, as the harness arranges it.
+        if quorline_e2e.PASSWD_HOME:
+            env["LD_PRELOAD"] += " " + quorline_e2e.PASSWD_HOME
+    # Named, not the default: a Canna server that does not answer in time would hand the
+    # keys to Anthy instead.
+    env["QUORLINE_ENGINE"] = engine()
     finding = None
     # Not its controlling terminal: the hang-up ends its reads, it sends no SIGHUP.
     with PtyProgram(script=PROGRAM, env=env, controlling=False) as program:
@@ -204,8 +223,13 @@ def main():
     library_dir = os.path.abspath(args.library_dir)
     if not os.path.exists(os.path.join(library_dir, "libquorline.so")):
         sys.exit(f"no libquorline.so in {library_dir}")
-    # The harness loads the library from here.
+    # The harness loads the library from here, and the preload that gives the engines
+    # the run's home from the same build.
     os.environ["QUORLINE_LIBRARY_DIR"] = library_dir
+    shim = os.path.join(library_dir, os.pardir, "tests", "support",
+                        "libquorline_passwd_home.so")
+    if os.path.exists(shim):
+        quorline_e2e.PASSWD_HOME = os.path.abspath(shim)
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     if args.memcheck:
@@ -251,7 +275,7 @@ def main():
                         findings.append((run_name, finding))
                         print(f"run {run_name}: {finding}", flush=True)
     minutes = (time.monotonic() - started) / 60
-    print(f"series {args.series}: {runs} runs in {minutes:.1f} minutes, {len(findings)} reported"
+    print(f"{engine()}, series {args.series}: {runs} runs in {minutes:.1f} minutes, {len(findings)} reported"
           + (f" (in {work}/logs)" if findings else ""))
     sys.exit(1 if findings else 0)
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the library with AddressSanitizer and UndefinedBehaviorSanitizer and types random
 # keys in Japanese mode into regina with it, through a pseudo-terminal, against a
-# conversion server of its own, for a time limit (fuzz/live_keys.py). A sanitizer report,
+# conversion server of its own, or into the engine QUORLINE_ENGINE names (uim:anthy,
+# uim:skk), for a time limit (fuzz/live_keys.py). A sanitizer report,
 # a crash or a hang fails the run; its keys and logs are kept under the work directory.
 #
 #   scripts/fuzz_live.sh [-t minutes] [-s series] [-j runs at once] [-w workdir] [-b builddir]
@@ -41,6 +42,6 @@ else
     build=${build:-build-sanitize}
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORLINE_SANITIZE=ON >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target quorline >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quorline quorline_passwd_home >/dev/null
 exec /usr/bin/python3 fuzz/live_keys.py --library-dir "$build/entry" --minutes "$minutes" \
     --series "$series" --jobs "$jobs" --work "$work" "${replay[@]}" "${memcheck[@]}"
