@@ -101,9 +101,8 @@ class OwnKeyboard:
 
     def __init__(self):
         import pyte
-        self.master, slave = os.openpty()
-        self.path = os.ttyname(slave)
-        os.close(slave)
+        self.master, self.slave = os.openpty()
+        self.path = os.ttyname(self.slave)
         self.screen = pyte.Screen(80, 25)
         self.stream = pyte.ByteStream(self.screen)
 
@@ -123,8 +122,11 @@ class OwnKeyboard:
         return [row.rstrip() for row in self.screen.display[:count]]
 
     def close(self):
+        # The slave stays open until then: before the shell opens it for the program, a
+        # read of the master would fail with EIO.
         if self.master >= 0:
             os.close(self.master)
+            os.close(self.slave)
             self.master = -1
 
 
