@@ -26,8 +26,12 @@ class Secret(SessionTest):
             return f.read()
 
     def test_nothing_of_the_line_reaches_the_terminal(self):
-        s = self.secret_session("call record quorlineSecret('password: ')\n"
+        # The program waits for a line of its own first, so that the prompt is received
+        # after the recording began.
+        s = self.secret_session("parse pull .\n"
+                                "call record quorlineSecret('password: ')\n"
                                 "call record quorlineEnd()\n")
+        s.send(b"\r")
         s.wait_for("password: ")
         s.send(b"hunter2")
         s.send_keys("Left", "Left")
@@ -36,7 +40,7 @@ class Secret(SessionTest):
         s.send(b"\r")
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), [b"hunte\x93\xfar2", b"ENTER"])
-        self.assertEqual(s.screen()[:2], ["password:", ""])
+        self.assertEqual(s.screen()[:3], ["", "password:", ""])
         received = self.terminal_bytes()
         self.assertIn(b"password: ", received)
         for typed in [b"hu", b"nte", b"r2", "日".encode(), b"*"]:
