@@ -1,4 +1,5 @@
-#include "console/tty_canna_input.h"
+#include "console/read_key.h"
+
 #include "platform/console.h"
 
 // Everything written since the last key is on the screen while the user is awaited.

@@ -113,8 +113,5 @@ class TtyCannaInputR : public TtyCannaInput0 {
     KillRing kills;
 };
 
-// Flushes standard output, then reads one key press.
-KeyCode readKey();
-
 // The terminal's bell, for a key that cannot act; QUORLINE_BELL=none keeps it quiet.
 void ringBell();

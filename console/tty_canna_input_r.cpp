@@ -1,6 +1,7 @@
 #include <string>
 
 #include "console/extra_keys.h"
+#include "console/read_key.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 

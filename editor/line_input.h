@@ -59,8 +59,6 @@ class LineInput : public Histories {
     KeyBinding keyBinding(int code) const;
 
     // Edit-buffer primitives.
-    void openGap(int at, int n);
-    void closeGap(int at, int n);
     void redrawTail(int n);
     // The one way the line is drawn again in place: from the display cursor, the line's
     // bytes from index `from` on over at least `columns` columns (blanks past the line's
@@ -91,7 +89,6 @@ class LineInput : public Histories {
     CommandResult pasteCommand(KeyCode key);
 
     // History browsing.
-    void showHistoryEntry();
     CommandResult previousHistory(KeyCode key);
     CommandResult nextHistory(KeyCode key);
     // The previous / next entry that begins with the text before the cursor, which stays.
@@ -99,8 +96,6 @@ class LineInput : public Histories {
     CommandResult nextMatchingEntry(KeyCode key);
 
     // File-name completion.
-    void wordBeforeCursor(int* start, int* length, char** copy);
-    void completeWithMask(uint32_t mask);
     // Completes as completeWithMask does and tells whether the line changed. With matches,
     // also hands out the matching names as a listing shows them: without the word's
     // directory part, a directory with a slash behind.
@@ -212,15 +207,21 @@ class LineInput : public Histories {
     InsertedText heldKeys;
 
     // Edit-buffer helpers.
+    void openGap(int at, int n);
+    void closeGap(int at, int n);
     // Every change of the line's bytes or classes tells undo first what it takes away.
     void noteChange(int at, int removed, int inserted);
     void storeClassified(int at, const char* text, int count);
     void settleLoneLeads(int at, int count);
     void makeScratchEntry();
+    void showHistoryEntry();
     bool lineIsText(const char* text, int length) const;  // the line holds exactly these bytes
     bool beginsLikeLine(const HistoryNode& entry) const;
     void showEntryBeginningLikeLine(bool older);
 
+    // File-name completion's steps.
+    void wordBeforeCursor(int* start, int* length, char** copy);
+    void completeWithMask(uint32_t mask);
     CompletionOutcome putCompletion(int start, int n, const char* prefix, int common,
                                     bool addsSlash);
 

@@ -71,6 +71,11 @@ class WritesHeld {
     ConsoleStream& held;
 };
 
+// The console the editor classes reach: standardOutput() and keyboard() (below) are the
+// one seam between them and the terminal. They are plain functions, defined by the
+// terminal library; a test or fuzz target that does not link it defines them itself
+// (tests/console/recording_console.cpp, fuzz/conversion_fuzz.cpp) and so puts a
+// recording stream and a scripted keyboard under the unchanged editor.
 ConsoleStream& standardOutput();
 
 // Sends standard output to another descriptor (tests: a pipe or a pseudo-terminal);

@@ -7,7 +7,7 @@
 
 #include "common/char_class.h"
 #include "common/key_code.h"
-#include "console/tty_canna_input.h"
+#include "console/read_key.h"
 #include "platform/console.h"
 #include "terminal_model/key_sequences.h"
 

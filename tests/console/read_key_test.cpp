@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/read_key.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 #include "tests/console/recording_console.h"
