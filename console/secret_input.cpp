@@ -5,6 +5,7 @@
 #include "common/byte_class.h"
 #include "common/heap.h"
 #include "console/extra_keys.h"
+#include "console/read_key.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 
