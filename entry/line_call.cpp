@@ -13,8 +13,9 @@
 APIRET runLineCall(PRXSTRING result, const LineRead& read) {
     if (result == nullptr) return errorFailed;
     if (!theInputReady()) return errorNotReady;
-    // Whatever the interpreter's own stream holds goes out before the prompt.
-    std::fflush(stdout);
+    // Whatever the interpreter's own stream holds goes out before the prompt. A line that
+    // is data writes nothing, and the stream stays the interpreter's to flush when it will.
+    if (platform::inputMode() != platform::InputMode::data) std::fflush(stdout);
 
     LineEnding ending = LineEnding::none;
     int signal = 0;

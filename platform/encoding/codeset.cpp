@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/encoding/watched_variable.h"
+
 namespace platform {
 
 namespace {
@@ -84,7 +86,10 @@ Codeset codesetFromEnvironment() {
 }
 
 bool callerTakesLocaleText() {
-    const char* setting = std::getenv("QUORLINE_CODESET");
+    // Asked at every call, and by every crossing: the process's one watch on the variable,
+    // as the environment is the process's.
+    static WatchedVariable variable("QUORLINE_CODESET");
+    const char* setting = variable.value();
     return setting != nullptr && std::strcmp(setting, "locale") == 0;
 }
 

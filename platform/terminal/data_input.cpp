@@ -10,6 +10,7 @@
 
 #include "common/char_class.h"
 #include "platform/console.h"
+#include "platform/encoding/iconv_handle.h"
 #include "platform/terminal/shared_stdin.h"
 #include "platform/terminal/signal_capture.h"
 #include "platform/terminal/terminal_keyboard.h"
@@ -96,7 +97,8 @@ std::string readDataLineAsIs(const char* prompt) {
 }
 
 std::string readDataLine(const char* prompt) {
-    const std::string line = readDataLineAsIs(prompt);
+    std::string line = readDataLineAsIs(prompt);
+    if (isAsciiText(line.data(), line.size())) return line;  // as the transcoder leaves it
     // One for the process, as the locale of its environment is.
     static Codeset codeset = codesetFromEnvironment();
     static DataTranscoder transcoder(codeset);

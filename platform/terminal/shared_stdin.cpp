@@ -1,6 +1,7 @@
 #include "platform/terminal/shared_stdin.h"
 
 #include <cstdio>
+#include <cstring>
 
 #if !defined(__GLIBC__)
 #error "shared_stdin.cpp reads the stdin stream's buffer as glibc lays it out: port it first"
@@ -52,19 +53,35 @@ void handBackToStream(const unsigned char* bytes, std::size_t count) {
     while (count > 0) std::ungetc(bytes[--count], stdin);
 }
 
+// The stream's buffer is scanned for the line feed and taken in one piece, as glibc's own
+// getline does; getc refills it when it runs out.
 bool readStreamLine(std::string& line) {
     line.clear();
-    flockfile(stdin);
-    int c;
+    FILE* in = stdin;
+    flockfile(in);
     bool any = false;
-    while ((c = getc_unlocked(stdin)) != EOF) {
+    bool ended = false;
+    while (!ended) {
+        if (in->_IO_read_ptr >= in->_IO_read_end) {
+            const int c = getc_unlocked(in);
+            if (c == EOF) break;
+            any = true;
+            ended = c == '\n';
+            if (!ended) line += static_cast<char>(c);
+            continue;
+        }
         any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
+        const char* start = in->_IO_read_ptr;
+        const auto ready = static_cast<std::size_t>(in->_IO_read_end - start);
+        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', ready));
+        const std::size_t taken = newline ? static_cast<std::size_t>(newline - start) : ready;
+        line.append(start, taken);
+        ended = newline != nullptr;
+        in->_IO_read_ptr += taken + (ended ? 1 : 0);
     }
-    funlockfile(stdin);
+    funlockfile(in);
     if (!any) return false;
-    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 

@@ -1,11 +1,15 @@
 // The caller's texts at the entry function's edge: Shift_JIS as they are by default, the
-// locale's encoding with QUORLINE_CODESET=locale.
+// locale's encoding with QUORLINE_CODESET=locale; the variable's watch.
 #include "entry/caller_text.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+
+#include "platform/encoding/watched_variable.h"
 
 namespace {
 
@@ -85,3 +89,40 @@ TEST(CallerText, SettingIsLocaleOnly) {
 }
 
 }  // namespace
+
+// A watched variable answers as getenv does after each way a program changes the
+// environment, its own entry or others around it.
+TEST(WatchedVariable, AnswersAsGetenvAfterEveryChange) {
+    using platform::WatchedVariable;
+    static char putText[] = "QUORLINE_TEST_WATCHED=put";
+    static char putOther[] = "QUORLINE_TEST_BEFORE=x";
+    const char* name = "QUORLINE_TEST_WATCHED";
+    WatchedVariable watched(name);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"unset at first", [] {}},
+        {"set", [] { setenv("QUORLINE_TEST_WATCHED", "one", 1); }},
+        {"set again", [] { setenv("QUORLINE_TEST_WATCHED", "two", 1); }},
+        {"another added", [] { setenv("QUORLINE_TEST_AFTER", "y", 1); }},
+        {"put as a block of the program's", [] { putenv(putText); }},
+        {"that block changed in place", [] { putText[22] = 'P'; }},
+        {"one before it taken out",
+         [] {
+             putenv(putOther);
+             unsetenv("QUORLINE_TEST_BEFORE");
+         }},
+        {"unset", [] { unsetenv("QUORLINE_TEST_WATCHED"); }},
+        {"set once more", [] { setenv("QUORLINE_TEST_WATCHED", "three", 1); }},
+        {"another taken out", [] { unsetenv("QUORLINE_TEST_AFTER"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const char* expected = std::getenv(name);
+        const char* seen = watched.value();
+        EXPECT_EQ(seen == nullptr, expected == nullptr) << what;
+        if (seen != nullptr && expected != nullptr) {
+            EXPECT_STREQ(seen, expected) << what;
+        }
+        EXPECT_EQ(watched.value(), seen) << what;  // asked again, unchanged
+    }
+    unsetenv(name);
+}

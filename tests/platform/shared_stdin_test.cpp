@@ -70,4 +70,20 @@ TEST(SharedStdin, BytesHandedBackComeFirstInTheirOrder) {
     EXPECT_EQ(takeAll(), "123bc");
 }
 
+// Lines taken from the stream's buffer: one that starts in bytes handed back and goes on
+// in the buffer, one longer than the buffer (read in several fills), a CR before the LF
+// dropped and one elsewhere kept, an empty line. (A last line without its end: e2e.)
+TEST(SharedStdin, LinesComeWholeAcrossHandedBackBytesAndBufferFills) {
+    const std::string longLine(10000, 'x');
+    PipedStdin piped("def\n" + longLine + "\r\n\na\rb\n");
+    const unsigned char unread[] = {'a', 'b', 'c'};
+    platform::handBackToStream(unread, sizeof unread);
+    std::string line;
+    for (const std::string& expected :
+         {std::string("abcdef"), longLine, std::string(), std::string("a\rb")}) {
+        ASSERT_TRUE(platform::readStreamLine(line));
+        EXPECT_EQ(line, expected);
+    }
+}
+
 }  // namespace
