@@ -206,8 +206,20 @@ int UimSession::finish(char* buffer, int size, jrKanjiStatus* status) {
 
 std::string UimSession::echoText() const {
     std::string text;
-    for (const Segment& segment : preedit) text += segment.text;
+    for (const Segment& segment : preedit) text += shownText(segment);
     return text;
+}
+
+// What a segment shows. An engine that leaves the segment being converted empty while its
+// list is open (SKK: "▼" and nothing) shows the candidate chosen there, without the note a
+// dictionary gives it behind a semicolon.
+std::string UimSession::shownText(const Segment& segment) const {
+    const bool chosenInList = (segment.attributes & UPreeditAttr_Reverse) && segment.text.empty() &&
+                              listActive && listSelected >= 0 &&
+                              listSelected < static_cast<int>(candidates.size());
+    if (!chosenInList) return segment.text;
+    const std::string& candidate = candidates[listSelected];
+    return candidate.substr(0, candidate.find(';'));
 }
 
 std::string UimSession::modeText() const {
@@ -245,7 +257,7 @@ void UimSession::fillStatus(jrKanjiStatus* status) {
     int offset = 0;
     bool marked = false;
     for (const Segment& segment : preedit) {
-        const int length = static_cast<int>(segment.text.size());
+        const int length = static_cast<int>(shownText(segment).size());
         if (!marked && (segment.attributes & UPreeditAttr_Reverse)) {
             status->revPos = offset;
             status->revLen = length;

@@ -47,6 +47,7 @@ class UimSession {
     void sendToEngine(int code);
     int finish(char* buffer, int size, jrKanjiStatus* status);
     std::string echoText() const;
+    std::string shownText(const Segment& segment) const;
     std::string modeText() const;
     std::string modeLabel() const;
     void fillStatus(jrKanjiStatus* status);

@@ -31,5 +31,32 @@ class ProcessEnded(SessionTest):
                 self.assertEqual(s.stty_after(), s.stty_before())
 
 
+SKK = next((e for e in ENGINES if e.name == "uim:skk"), None)
+
+
+@unittest.skipUnless(SKK, "no SKK on this machine")
+class SkkList(SessionTest):
+
+    def test_line_shows_the_candidate_chosen_in_the_list(self):
+        s = self.session(env=SKK.env)
+        s.wait_for(">")
+        s.japanese_on()
+        s.send(b"Kanji")
+        s.wait_row(0, "> |▽ かんじ|")
+        # Four candidates on the line, then the list with the rest.
+        s.send(b"    ")
+        s.wait_row(0, "> |▼ 感じ|")
+        s.send(b" ")
+        s.wait_until(lambda s: s.row(STATUS_ROW).startswith("[一覧]１寛治"), what="the list")
+        s.wait_row(0, "> |▼ 寛治|")
+        self.assertEqual(s.marks(0), "...UURR.")
+        s.send(b"2")
+        s.wait_row(0, "> |▼ 莞爾|")
+        s.send(b"\r")
+        s.wait_row(0, "> 莞爾")
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), ["莞爾".encode("cp932")])
+
+
 if __name__ == "__main__":
     unittest.main()
