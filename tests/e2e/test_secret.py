@@ -10,15 +10,20 @@ from readme_examples import readme_example
 
 LOAD = ("call RxFuncAdd 'quorlineSecret', 'quorline', 'quorlineSecret'\n"
         "call RxFuncAdd 'quorlineEnd', 'quorline', 'quorlineEnd'\n")
+# The program waits for the file go in its home before its first output, so that the pipe
+# of the terminal's bytes is in place before then.
+WAIT_FOR_GO = ("go = value('HOME',, 'ENVIRONMENT')'/go'\n"
+               "do while stream(go, 'c', 'query exists') = ''; end\n")
 
 
 class Secret(SessionTest):
 
     def secret_session(self, script, **kwargs):
-        s = self.session(script=LOAD + script, **kwargs)
+        s = self.session(script=LOAD + WAIT_FOR_GO + script, **kwargs)
         # Every byte the terminal receives from here on.
         self.received = os.path.join(s.dir, "received")
         s._tmux("pipe-pane", "-t", "main", "-o", f"cat >> {self.received}")
+        open(os.path.join(s.dir, "go"), "w").close()
         return s
 
     def terminal_bytes(self):
