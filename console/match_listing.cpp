@@ -3,17 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "console/extra_keys.h"
 #include "console/match_columns.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 #include "platform/files/collation.h"
+#include "platform/files/os2_find.h"
 
 namespace {
 
 constexpr uint32_t allAttributes = 0xFFFFFFFFu;
 constexpr std::size_t listWithoutAsking = 100;
+constexpr int rowsWrittenTogether = 256;
 
 enum class Answer { yes, no, neither };
 
@@ -32,6 +37,32 @@ Answer answerOf(KeyCode key) {
         default:
             return Answer::neither;
     }
+}
+
+// The items of a held list that a listing shows, brought to the front of its array in
+// the order they are listed; how many they are.
+uint32_t arrangeForListing(HeldMatches& held) {
+    if (!held.names) {
+        platform::sortAsListed(held.words);
+        return static_cast<uint32_t>(held.words.size());
+    }
+    NameList& names = *held.names;
+    uint32_t listed = 0;
+    for (int i = 0; i < names.count; ++i)
+        if (names.items[i]->attributes & held.mask) names.items[listed++] = names.items[i];
+    const auto nameOf = [&](uint32_t i) {
+        return std::string_view(names.items[i]->text() + held.directoryPart);
+    };
+    const auto isDirectory = [&](uint32_t i) {
+        return (names.items[i]->attributes & FILE_DIRECTORY) != 0;
+    };
+    std::vector<uint32_t> order =
+        platform::orderAsListed(listed, nameOf, [&](uint32_t a, uint32_t b) {
+            const int byName = nameOf(a).compare(nameOf(b));
+            return byName != 0 ? byName < 0 : isDirectory(a) < isDirectory(b);
+        });
+    platform::arrangeInOrder(names.items, order);
+    return listed;
 }
 
 }  // namespace
@@ -64,29 +95,50 @@ CommandResult TtyCannaInput0::completeOrList(KeyCode) {
 
 // Below the whole line, then prompt and line again below the list, the cursor where it
 // was; the status row is kept out of the scrolling list and shown again after it.
-void TtyCannaInput0::listMatches(std::vector<std::string>& names) {
+void TtyCannaInput0::listMatches(HeldMatches& held) {
     platform::ConsoleStream& out = platform::standardOutput();
     const bool statusShown = statusWidth > 0;
     if (statusShown) eraseStatusRow();
     const int cursor = pos;
     echoForward(len - pos);
     out.putLineFeed();
-    const bool listing = names.size() <= listWithoutAsking || confirmListing(names.size());
-    // The rows, the line under them and the status row go out in one write, not one at
-    // each row's line feed.
-    const platform::WritesHeld together(out);
+    const uint32_t count = arrangeForListing(held);
+    const bool listing = count <= listWithoutAsking || confirmListing(count);
+    // The rows go out a screenful or so at a time, not one at each row's line feed nor all
+    // of a huge listing at once; the line under them and the status row in one write.
+    std::optional<platform::WritesHeld> together(std::in_place, out);
     if (listing) {
-        platform::sortAsListed(names);
-        for (const std::string& row : listingRows(names, columns)) {
+        // A name as listed: after the word's directory part, a directory with a slash.
+        const auto nameAt = [&held](std::size_t i, std::string& name) {
+            if (!held.names) {
+                name = held.words[i];
+                return;
+            }
+            const NameItem& item = *held.names->items[i];
+            name.assign(item.text() + held.directoryPart);
+            if (item.attributes & FILE_DIRECTORY) name += '/';
+        };
+        int rowsHeld = 0;
+        forEachListingRow(count, nameAt, columns, [&](const std::string& row) {
             for (char c : row) out.putText(c & 0xFF);
             out.putLineFeed();
-        }
+            if (++rowsHeld < rowsWrittenTogether) return;
+            together.reset();
+            out.writeNow();
+            together.emplace(out);
+            rowsHeld = 0;
+        });
     }
     out.writeText(prompt.c_str());
     pos = 0;
     echoForward(len);
     moveCursorTo(cursor);
     if (statusShown) showStatus();
+}
+
+void TtyCannaInput0::dropHeldMatches() {
+    tabMatches = HeldMatches{};
+    tabMatchesHeld = false;
 }
 
 bool TtyCannaInput0::confirmListing(std::size_t count) {

@@ -45,6 +45,8 @@ class TtyCannaInput0 : public CannaInput {
     // The program's own words for Tab (Shift_JIS): tried before file names, which Tab
     // completes when none of them matches. An empty list drops them.
     void setCompletionWords(std::vector<std::string> words) { programWords = std::move(words); }
+    // The names a Tab held for the next one go when the line ends.
+    void dropHeldMatches();
     // Ctrl-R / Ctrl-S: incremental search towards older / newer history entries.
     CommandResult searchBackward(KeyCode key);
     CommandResult searchForward(KeyCode key);
@@ -68,7 +70,7 @@ class TtyCannaInput0 : public CannaInput {
     void extendSearch(Search& search, KeyCode key);
     void shortenSearch(Search& search);
     void eraseStatusRow();
-    void listMatches(std::vector<std::string>& names);
+    void listMatches(HeldMatches& held);
     bool confirmListing(std::size_t count);
 
     // The Shift_JIS text last shown on the status line (statusWidth bytes), kept so a
@@ -82,7 +84,7 @@ class TtyCannaInput0 : public CannaInput {
     // The text of the last incremental search, which a search begun with a repeat takes.
     std::string lastSearchText;
     // The matches of a Tab that could not complete, for a Tab right after it to list.
-    std::vector<std::string> tabMatches;
+    HeldMatches tabMatches;
     bool tabMatchesHeld = false;
     std::vector<std::string> programWords;
 };

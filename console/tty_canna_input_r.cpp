@@ -25,6 +25,7 @@ void TtyCannaInputR::onStart() {}
 
 // Accepted or cancelled, the next output starts on a fresh row.
 void TtyCannaInputR::onEnd() {
+    dropHeldMatches();
     platform::standardOutput().putLineFeed();
 }
 

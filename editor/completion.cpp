@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "common/char_class.h"
 #include "common/heap.h"
@@ -38,17 +39,6 @@ int sharedLength(const char* prefix, int length, const char* text) {
     return i;
 }
 
-// The matching names as a listing shows them: the name after the directory part the
-// word gave every item, a directory marked with a slash.
-void listedNames(const NameList& names, uint32_t mask, int directoryPart,
-                 std::vector<std::string>& out) {
-    out.clear();
-    for (int i = nextMatch(names, 0, mask); i < names.count; i = nextMatch(names, i + 1, mask)) {
-        out.emplace_back(names.items[i]->text() + directoryPart);
-        if (names.items[i]->attributes & FILE_DIRECTORY) out.back() += '/';
-    }
-}
-
 // A heap copy of a text; null when the heap has no room.
 HeapText heapCopy(const char* text) {
     const std::size_t size = std::strlen(text) + 1;
@@ -77,7 +67,7 @@ void LineInput::completeWithMask(uint32_t mask) {
     completeWord(mask, nullptr);
 }
 
-CompletionOutcome LineInput::completeWord(uint32_t mask, std::vector<std::string>* matches) {
+CompletionOutcome LineInput::completeWord(uint32_t mask, HeldMatches* held) {
     int start = 0, n = 0;
     char* word = nullptr;
     wordBeforeCursor(&start, &n, &word);
@@ -90,7 +80,9 @@ CompletionOutcome LineInput::completeWord(uint32_t mask, std::vector<std::string
     longer[n] = '*';
     longer[n + 1] = '\0';
 
-    const NameList names(pattern.get());
+    std::unique_ptr<NameList> list(new (std::nothrow) NameList(pattern.get()));
+    if (!list) return CompletionOutcome::noMatch;
+    const NameList& names = *list;
     const int directoryPart = directoryPartLength(pattern.get());
     pattern.reset();
     const int firstMatch = nextMatch(names, 0, mask);
@@ -104,19 +96,19 @@ CompletionOutcome LineInput::completeWord(uint32_t mask, std::vector<std::string
         ++count;
         common = sharedLength(prefix.get(), common, names.items[i]->text());
     }
-    if (matches) listedNames(names, mask, directoryPart, *matches);
+    if (held) *held = HeldMatches{std::move(list), directoryPart, mask, {}};
     const bool addsSlash = count == 1 && (names.items[firstMatch]->attributes & FILE_DIRECTORY);
     return putCompletion(start, n, prefix.get(), common, addsSlash);
 }
 
 CompletionOutcome LineInput::completeFromWords(const std::vector<std::string>& words,
-                                               std::vector<std::string>* matches) {
+                                               HeldMatches* held) {
     int start = 0, n = 0;
     wordBeforeCursor(&start, &n, nullptr);
     const std::string pattern = std::string(buf + start, n) + '*';
     const std::string* first = nullptr;
     int common = 0;
-    if (matches) matches->clear();
+    if (held) *held = HeldMatches{};
     for (const std::string& word : words) {
         if (!platform::os2NameMatches(pattern.data(), pattern.size(), word.data(), word.size(),
                                       platform::NameCharset::shiftJis))
@@ -127,7 +119,7 @@ CompletionOutcome LineInput::completeFromWords(const std::vector<std::string>& w
         } else {
             common = sharedLength(first->c_str(), common, word.c_str());
         }
-        if (matches) matches->push_back(word);
+        if (held) held->words.push_back(word);
     }
     if (first == nullptr) return CompletionOutcome::noMatch;
     return putCompletion(start, n, first->c_str(), common, false);

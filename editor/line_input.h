@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,21 @@
 #include "editor/inserted_text.h"
 #include "editor/kill_ring.h"
 #include "editor/undo_list.h"
+#include "search/name_list.h"
 
 class LineInput;
 
 enum class CompletionOutcome { noMatch, unchanged, completed };
+
+// The matches of a Tab, held for a listing: the list the directory search gave, the length
+// of the directory part every item's text begins with, and the mask the listed items meet;
+// or, without a list, the program's own words that matched.
+struct HeldMatches {
+    std::unique_ptr<NameList> names;
+    int directoryPart = 0;
+    uint32_t mask = 0;
+    std::vector<std::string> words;
+};
 
 // A key command; it may name a virtual operation, whose override is then called.
 using KeyBinding = CommandResult (LineInput::*)(KeyCode);
@@ -96,16 +108,14 @@ class LineInput : public Histories {
     CommandResult nextMatchingEntry(KeyCode key);
 
     // File-name completion.
-    // Completes as completeWithMask does and tells whether the line changed. With matches,
-    // also hands out the matching names as a listing shows them: without the word's
-    // directory part, a directory with a slash behind.
-    CompletionOutcome completeWord(uint32_t mask, std::vector<std::string>* matches);
+    // Completes as completeWithMask does and tells whether the line changed. With held,
+    // also hands out the names found, for a listing.
+    CompletionOutcome completeWord(uint32_t mask, HeldMatches* held);
     // The same from the program's own words instead of file names: the words that begin
     // with the word before the cursor (letters without regard to case, as names are
-    // found), their common prefix taken as completeWord takes it; with matches, hands
-    // them out as they are.
-    CompletionOutcome completeFromWords(const std::vector<std::string>& words,
-                                        std::vector<std::string>* matches);
+    // found), their common prefix taken as completeWord takes it; with held, hands them
+    // out as they are.
+    CompletionOutcome completeFromWords(const std::vector<std::string>& words, HeldMatches* held);
     CommandResult completeFileName(KeyCode key);
     CommandResult completeDirectory(KeyCode key);
 

@@ -48,6 +48,9 @@ class ConsoleStream {
     // key, and at the end of the session at the latest. While input is already waiting
     // (a paste), the write may be put off so that many keys share one write.
     virtual void flush() = 0;
+    // Writes out what is buffered at once, even while input waits (a flush would put it
+    // off): a listing of many rows goes out in pieces instead of being kept whole.
+    virtual void writeNow() { flush(); }
     // Writes out whenever this many bytes are buffered (5120 from the conversion
     // start-up); also makes a line feed flush.
     virtual void setLineBuffered(std::size_t size) = 0;

@@ -74,21 +74,46 @@ NameList::~NameList() {
     discardItems();
 }
 
+namespace {
+
+constexpr std::size_t itemBlockSize = 64 * 1024;
+constexpr std::size_t blockHeader = alignof(std::max_align_t);  // the link to the block before
+
+std::size_t alignedForItem(std::size_t size) {
+    return (size + alignof(NameItem) - 1) & ~(alignof(NameItem) - 1);
+}
+
+}  // namespace
+
+// Room for an item of size bytes at the end of the newest block, or in a new one (an item
+// larger than a block has one of its own); null when no block can be had.
+NameItem* NameList::newItem(std::size_t size) {
+    size = alignedForItem(size);
+    if (blocks == nullptr || blockUsed + size > blockSize) {
+        const std::size_t wanted = blockHeader + (size > itemBlockSize ? size : itemBlockSize);
+        auto* block = static_cast<char*>(heapAllocate(wanted));
+        if (!block) return nullptr;
+        *reinterpret_cast<char**>(block) = blocks;
+        blocks = block;
+        blockUsed = blockHeader;
+        blockSize = wanted;
+    }
+    auto* item = reinterpret_cast<NameItem*>(blocks + blockUsed);
+    blockUsed += size;
+    return item;
+}
+
 // Stores one item; false when a block cannot be had, the list staying as it was.
 bool NameList::append(const char* prefix, int prefixLength, const char* name, int nameLength,
                       uint32_t attributes) {
-    auto* item =
-        static_cast<NameItem*>(heapAllocate(sizeof(NameItem) + prefixLength + nameLength + 1));
+    auto* item = newItem(sizeof(NameItem) + prefixLength + nameLength + 1);
     if (!item) return false;
     item->attributes = attributes;
     std::memcpy(item->text(), prefix, prefixLength);
     std::memcpy(item->text() + prefixLength, name, nameLength);
     item->text()[prefixLength + nameLength] = '\0';
     auto* grown = static_cast<NameItem**>(heapResize(items, (count + 2) * sizeof(NameItem*)));
-    if (!grown) {
-        heapRelease(item);
-        return false;
-    }
+    if (!grown) return false;  // the item's room goes with the blocks
     items = grown;
     items[count++] = item;
     items[count] = nullptr;
@@ -146,7 +171,12 @@ void NameList::expandWildcard(const char* pattern) {
 }
 
 void NameList::discardItems() {
-    for (int i = 0; i < count; ++i) heapRelease(items[i]);
+    while (blocks) {
+        char* before = *reinterpret_cast<char**>(blocks);
+        heapRelease(blocks);
+        blocks = before;
+    }
+    blockUsed = blockSize = 0;
     heapRelease(items);
     items = nullptr;
     count = 0;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// One matched entry, in one heap block: the attribute word, then the zero-terminated text
-// (the pattern's directory part as typed, then the entry's name).
+// One matched entry: the attribute word, then the zero-terminated text (the pattern's
+// directory part as typed, then the entry's name). Items lie side by side in the list's
+// blocks, so that a directory of many entries costs the bytes of their names, not a heap
+// block each.
 struct NameItem {
     uint32_t attributes;
 
@@ -32,5 +35,11 @@ class NameList {
     void expandWildcard(const char* pattern);
     bool append(const char* prefix, int prefixLength, const char* name, int nameLength,
                 uint32_t attributes);
+    NameItem* newItem(std::size_t size);
     void discardItems();  // back to the empty list
+
+    // The blocks the items lie in, the newest first: each begins with the one before it.
+    char* blocks = nullptr;
+    std::size_t blockUsed = 0;
+    std::size_t blockSize = 0;
 };

@@ -1,14 +1,95 @@
 #pragma once
 
+#include <locale.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/encoding/iconv_handle.h"
+#include "platform/encoding/line_codec.h"
 
 namespace platform {
 
-// Sorts Shift_JIS file names as ls sorts them: by the collation of the locale (LC_ALL,
-// LC_COLLATE, LANG) applied to the names as they are on disk, in the locale's codeset;
-// names that collate alike by their bytes. Without a usable locale, by bytes alone. A
-// trailing slash, a directory's mark, takes no part in the order.
+// The order ls gives file names: the collation of the locale (LC_ALL, LC_COLLATE, LANG)
+// applied to the names as they are on disk, in the locale's codeset. The C and POSIX
+// locales, and a locale that cannot be had, order by bytes.
+class ListingCollation {
+  public:
+    ListingCollation();
+    ~ListingCollation();
+    ListingCollation(const ListingCollation&) = delete;
+    ListingCollation& operator=(const ListingCollation&) = delete;
+
+    // Whether a name orders as its own Shift_JIS bytes (ASCII by bytes): then it needs no key.
+    bool isOwnKey(std::string_view name) const;
+    // Appends the bytes whose order is the collation's order of a Shift_JIS name.
+    void appendKey(std::string_view name, std::string& keys);
+
+  private:
+    locale_t locale;
+    LineCodec toDisk;
+    std::string onDisk;
+    std::string scratch;
+};
+
+// The indices of count names in the order they are listed: nameOf(i) gives a name without a
+// directory's mark, before(a, b) orders names that collate alike. Each name's key is kept
+// in one block of all the keys, and a name that is its own key has none, so that listing
+// many names costs little more memory than the names.
+template <typename NameOf, typename Before>
+std::vector<uint32_t> orderAsListed(uint32_t count, NameOf nameOf, Before before) {
+    ListingCollation collation;
+    std::string keys;
+    std::vector<uint32_t> keyEnds;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = nameOf(i);
+        if (!collation.isOwnKey(name)) {
+            if (keyEnds.empty()) keyEnds.assign(count, 0);
+            collation.appendKey(name, keys);
+        }
+        if (!keyEnds.empty()) keyEnds[i] = static_cast<uint32_t>(keys.size());
+    }
+    // An empty span is a name that is its own key: no file name is empty.
+    const auto keyOf = [&](uint32_t i) {
+        if (keyEnds.empty()) return nameOf(i);
+        const uint32_t start = i == 0 ? 0 : keyEnds[i - 1];
+        if (start == keyEnds[i]) return nameOf(i);
+        return std::string_view(keys.data() + start, keyEnds[i] - start);
+    };
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int byKey = keyOf(a).compare(keyOf(b));
+        return byKey != 0 ? byKey < 0 : before(a, b);
+    });
+    return order;
+}
+
+// Puts items in the order given, the item at i coming from order[i]; order is used up.
+template <typename T>
+void arrangeInOrder(T* items, std::vector<uint32_t>& order) {
+    for (uint32_t k = 0; k < order.size(); ++k) {
+        if (order[k] == k) continue;
+        T held = std::move(items[k]);
+        uint32_t j = k;
+        while (order[j] != k) {
+            const uint32_t from = order[j];
+            items[j] = std::move(items[from]);
+            order[j] = j;
+            j = from;
+        }
+        items[j] = std::move(held);
+        order[j] = j;
+    }
+}
+
+// Sorts Shift_JIS file names as ls sorts them; names that collate alike by their bytes.
+// A trailing slash, a directory's mark, takes no part in the order.
 void sortAsListed(std::vector<std::string>& names);
 
 }  // namespace platform

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "common/char_class.h"
-#include "terminal_model/char_width.h"
 #include "platform/terminal/fatal_signals.h"
+#include "terminal_model/char_width.h"
 #include "terminal_model/screen_sink.h"
 
 namespace platform {
@@ -371,6 +371,10 @@ void TerminalOutput::writeOut() {
     translatePending();
     writeAll(descriptor, translated.data(), translated.size());
     noteRowsBelowCursor(writer->rowsBelowCursor());
+}
+
+void TerminalOutput::writeNow() {
+    if (holds == 0) writeOut();
 }
 
 void TerminalOutput::writeOutDeferred() {

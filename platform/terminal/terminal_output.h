@@ -34,6 +34,7 @@ class TerminalOutput : public ConsoleStream {
     void setLineBuffered(std::size_t size) override;
     void holdWrites() override { ++holds; }
     void releaseWrites() override;
+    void writeNow() override;
 
     // Writes everything buffered now.
     void writeOut();

@@ -153,8 +153,8 @@ TEST_F(NameListOnFake, TakesTheHomeDirectorysNameInShiftJis) {
 TEST_F(NameListOnFake, HoldsEveryMatchOrNoneWhenTheHeapRunsOut) {
     const Items all = itemsOf(NameList("*"));
     const std::size_t before = heapBlocksInUse();
-    // The array's first block, then for each item its block and the larger array.
-    const int requests = 1 + 2 * static_cast<int>(all.size());
+    // The array's first block, the block the items lie in, and the larger array for each.
+    const int requests = 2 + static_cast<int>(all.size());
     for (int granted = 0; granted <= requests; ++granted) {
         {
             armHeapFailure(granted);
