@@ -28,6 +28,7 @@ class CallerText {
     bool fromLine(const char* sjis, std::size_t length, std::string& out) const;
 
   private:
+    bool isLocaleText(const std::string& text) const;
     bool converts() const { return locale && codeset.kind != platform::CodesetKind::shiftJis; }
 
     bool locale = false;

@@ -87,6 +87,10 @@ class InTheLocalesEncoding(SessionTest):
             ("ja_JP.UTF-8", "quorline('> ', x2c('93FA'))"),        # Shift_JIS, not UTF-8
             ("ja_JP.UTF-8", "quorline('> ', 'ok' x2c('F09F98'))"),  # cut short
             ("C", f"quorline('> ', {literal('日本', 'utf-8')})"),  # not ASCII
+            # In the Shift_JIS locale: no character, a lone lead byte, a bad trail byte.
+            ("ja_JP.SJIS", "quorline('> ', x2c('FF'))"),
+            ("ja_JP.SJIS", "quorline(x2c('82'), 'ok')"),
+            ("ja_JP.SJIS", "quorline('> ', x2c('8120'))"),
         ]
         for lang, call in cases:
             with self.subTest(call=call, lang=lang):

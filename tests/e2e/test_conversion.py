@@ -344,5 +344,40 @@ class DefaultEngine(SessionTest):
         self.assertEqual(s.row(STATUS_ROW), "")
 
 
+
+@unittest.skipUnless(uim_has("skk") and glob.glob("/usr/share/skk/SKK-JISYO*"),
+                     "SKK through uim is not installed")
+class SkkEngine(SessionTest):
+    """SKK's steps as the README gives them."""
+
+    def skk_session(self):
+        s = self.session(env={"QUORLINE_ENGINE": "uim:skk",
+                              "CANNAHOST": private_server.unserved_name()})
+        s.wait_for(">")
+        s.japanese_on()
+        return s
+
+    def test_one_candidate_has_no_list_and_a_second_space_registers_a_word(self):
+        s = self.skk_session()
+        s.send(b"Nihongo")
+        s.wait_row(0, "> |▽ にほんご|")
+        s.send(b" ")
+        s.wait_row(0, "> |▼ 日本語|")
+        s.send(b" ")
+        s.wait_row(0, "> |▼ にほんご【】|")
+        s.send(b"\x07")
+        s.wait_row(0, "> |▽ にほんご|")
+
+    def test_the_list_comes_after_the_first_candidates(self):
+        s = self.skk_session()
+        s.send(b"Kami")
+        for candidate in ["神", "紙", "髪", "加味"]:
+            s.send(b" ")
+            s.wait_row(0, f"> |▼ {candidate}|")
+        self.assertFalse(s.row(s.bottom_row).startswith("[一覧]"))
+        s.send(b" ")
+        s.wait_until(lambda s: s.row(s.bottom_row).startswith("[一覧]"), what="the list")
+
+
 if __name__ == "__main__":
     unittest.main()
