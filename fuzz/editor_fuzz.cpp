@@ -212,7 +212,9 @@ class Session {
     void checkHistory() {
         int n = 0;
         for (const HistoryNode* node = editor.historyTop(); node; node = node->prev, ++n) {
-            FUZZ_CHECK(std::strlen(node->text) == std::size_t(node->length),
+            // An entry keeps every byte of its line, zero bytes too, and its terminator.
+            FUZZ_CHECK(node->text[node->length] == '\0' &&
+                           std::strlen(node->text) <= std::size_t(node->length),
                        "history entry %d of length %d", n, node->length);
             FUZZ_CHECK(node->prev == nullptr || node->prev->next == node, "history links broken");
         }
