@@ -16,7 +16,10 @@ namespace platform {
 
 namespace {
 
-constexpr long directoryBlockSize = 1 << 20;
+// A directory is first read in a small block, which most directories fit in whole; one
+// that fills it is read on in large blocks, a few system calls for many thousand entries.
+constexpr long firstBlockSize = 32 << 10;
+constexpr long largeBlockSize = 1 << 20;
 
 NameCharset charsetOf(ULONG codePage) {
     return (codePage == 932 || codePage == 943) ? NameCharset::shiftJis : NameCharset::singleByte;
@@ -94,7 +97,17 @@ APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, bool namesOnly,
 }
 
 DirectoryStream::DirectoryStream(int descriptor)
-    : fd(descriptor), block(new (std::nothrow) char[directoryBlockSize]) {}
+    : fd(descriptor), block(new (std::nothrow) char[firstBlockSize]), size(firstBlockSize) {}
+
+// After a read that more than half filled the first block, the rest comes in large ones; a
+// large block that cannot be had leaves the small one in use.
+void DirectoryStream::growAfter(long read) {
+    if (size != firstBlockSize || read <= firstBlockSize / 2) return;
+    std::unique_ptr<char[]> larger(new (std::nothrow) char[largeBlockSize]);
+    if (!larger) return;
+    block = std::move(larger);
+    size = largeBlockSize;
+}
 
 DirectoryStream::~DirectoryStream() {
     close(fd);
@@ -102,8 +115,9 @@ DirectoryStream::~DirectoryStream() {
 
 const char* DirectoryStream::nextName(unsigned char& type) {
     if (offset >= filled) {
+        growAfter(filled);
         do {
-            filled = getdents64(fd, block.get(), directoryBlockSize);
+            filled = getdents64(fd, block.get(), size);
         } while (filled < 0 && errno == EINTR);
         offset = 0;
         if (filled <= 0) return nullptr;

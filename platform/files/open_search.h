@@ -12,7 +12,7 @@
 
 namespace platform {
 
-// An open directory read in large blocks: a big directory costs a few system calls
+// An open directory read in blocks that grow for a big one: it costs a few system calls
 // rather than one per few hundred entries. Closed with the object.
 class DirectoryStream {
   public:
@@ -28,7 +28,10 @@ class DirectoryStream {
 
   private:
     int fd;
+    void growAfter(long read);
+
     std::unique_ptr<char[]> block;
+    long size;
     long filled = 0;
     long offset = 0;
 };
