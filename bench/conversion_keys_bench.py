@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """CPU time of regina for each key typed in Japanese mode, per conversion engine: Canna
-(with the machine's server, whose own work is not counted), and Anthy and SKK running in
-the process through uim. Each round types a reading, converts it, commits it and accepts
+(with the machine's server, whose own work is not counted), and Anthy and SKK through
+uim (their process's work counted with regina's). Each round types a reading, converts it, commits it and accepts
 the line, in a tmux terminal.
 Usage: conversion_keys_bench.py <directory of libquorline.so> [rounds]"""
 
@@ -22,6 +22,13 @@ def process_cpu(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def tree_cpu(pid):
+    """regina's CPU and that of its children (the uim engine's process)."""
+    with open(f"/proc/{pid}/task/{pid}/children") as f:
+        children = [int(child) for child in f.read().split()]
+    return process_cpu(pid) + sum(process_cpu(child) for child in children)
+
+
 def engines():
     found = ["canna"] if server_running() else []
     for name in ("anthy", "skk"):
@@ -36,11 +43,11 @@ def measure(engine, rounds):
         s.wait_for(">")
         s.japanese_on()
         pid = s.regina_pid()
-        start = process_cpu(pid)
+        start = tree_cpu(pid)
         for i in range(rounds):
             s.send(ROUND[engine])
             s.wait_results(i + 1, timeout=60)
-        return process_cpu(pid) - start, rounds * len(ROUND[engine])
+        return tree_cpu(pid) - start, rounds * len(ROUND[engine])
 
 
 def main():

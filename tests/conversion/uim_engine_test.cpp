@@ -4,6 +4,7 @@
 #include <uim/uim.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -310,6 +311,79 @@ TEST(UimKeys, LibraryCodesBecomeUimKeyEvents) {
         const UimKeyEvent event = uimKeyFor(c.code);
         EXPECT_EQ(event.key, c.key) << "code " << c.code;
         EXPECT_EQ(event.modifiers, c.modifiers) << "code " << c.code;
+    }
+}
+
+// The same adapter in the engine's own process, as the start-up runs it: what the key loop
+// sees is the same, and an engine that hangs or crashes on a key is left behind.
+class UimEngineProcess : public UimEngine {
+  protected:
+    void SetUp() override {
+        resetFakeUim();
+        fakeUim().properties = "leaf\tja_hiragana\t\xA4\xA2\thiragana\tHiragana\taction_h\t*\n";
+    }
+
+    // Starts the process once the test scripted the engine: the process has the script
+    // as it stood then.
+    void start() {
+        ASSERT_EQ(startEngineProcess({"anthy"}), EngineStart::running);
+        freshConversionState(processKanjiString, processKanjiControl);
+    }
+
+    void TearDown() override {
+        stopEngineProcess();
+        freshConversionState();
+    }
+};
+
+TEST_F(UimEngineProcess, ReadingConvertsAsInTheProcess) {
+    engineDoes([](int key, int) {
+        FakeUim& uim = fakeUim();
+        if (key == 'n') uim.showPreedit({{reading, "n"}, {cursorMark, ""}});
+        if (key == 'i') uim.showPreedit({{reading, ni}, {cursorMark, ""}});
+        if (key == ' ') uim.showPreedit({{focused, kanji}});
+        if (key == UKey_Return) {
+            uim.commit(kanji.c_str());
+            uim.showPreedit({});
+        }
+        return 0;
+    });
+    start();
+    editor.keys = {15, 'n', 'i', ' ', 13};
+    EXPECT_EQ(take(3), (Keys{sjisNi, sjisHon, sjisGo}));
+    EXPECT_EQ(statusChanges(),
+              (std::vector<std::string>{hiraganaMode, convertingMode, hiraganaMode}));
+    EXPECT_NE(editor.output.find("|\x93\xFA\x96\x7B\x8C\xEA|"), std::string::npos);
+}
+
+TEST_F(UimEngineProcess, EngineThatHangsOrCrashesOnAKeyIsLeftBehind) {
+    const struct {
+        const char* name;
+        void (*fault)();
+        const char* message;
+    } cases[] = {
+        {"hang", [] { sleep(60); }, "Conversion is off: the engine did not answer in time."},
+        {"crash", [] { raise(SIGSEGV); }, "Conversion is off: the engine failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.status.clear();
+        auto fault = c.fault;
+        engineDoes([fault](int key, int) {
+            if (key == 'n') fakeUim().showPreedit({{reading, ni}, {cursorMark, ""}});
+            if (key == 'x') fault();
+            return 0;
+        });
+        start();
+        // The reading as shown is committed, the message shown, and keys come back as
+        // themselves from then on: Ctrl-O as well.
+        editor.keys = {15, 'n', 'x', 'a', 15, 'b'};
+        constexpr KeyCode sjisKanaNi = 0x82C9;  // に
+        EXPECT_EQ(take(4), (Keys{sjisKanaNi, 'a', 15, 'b'}));
+        EXPECT_EQ(lastStatus(), c.message);
+        EXPECT_EQ(processKanjiControl(0, KC_QUERYCONNECTION, nullptr), 0);
+        EXPECT_STREQ(engineProcessFault(), c.message);
+        stopEngineProcess();
     }
 }
 
