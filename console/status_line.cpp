@@ -63,12 +63,13 @@ void TtyCannaInput0::showStatusText(const std::string& text) {
 }
 
 void TtyCannaInput0::showStatus() {
+    platform::ConsoleStream& out = platform::standardOutput();
+    out.reserveBottomRow(true);
     // Rewrite the rest of the line behind the cursor (at least one full row and one more
     // column, so a line on the bottom row scrolls up and frees the status row), then come
     // back.
     rewriteBehindCursor(columns + 1);
 
-    platform::ConsoleStream& out = platform::standardOutput();
     putRowSequence("\33[s\33[%dH", statusRow);
     const int shown = fittingStatusWidth();
     bool marked = false;
@@ -130,6 +131,7 @@ void TtyCannaInput0::statusClear() {
     if (statusWidth <= 0) return;
     eraseStatusRow();
     statusWidth = 0;
+    platform::standardOutput().reserveBottomRow(false);
 }
 
 void TtyCannaInput0::eraseStatusRow() {

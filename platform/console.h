@@ -44,6 +44,9 @@ class ConsoleStream {
     // rows around the cursor are shown.
     virtual bool cursorOffScreen() { return false; }
     virtual void startWindow() {}
+    // While a status row is shown on the screen's bottom row, a line taller than the screen
+    // is shown on the rows above it.
+    virtual void reserveBottomRow(bool) {}
     // Everything written so far reaches the terminal before the program next waits for a
     // key, and at the end of the session at the latest. While input is already waiting
     // (a paste), the write may be put off so that many keys share one write.

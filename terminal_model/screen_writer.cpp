@@ -43,11 +43,12 @@ void ScreenWriter::startWindow() {
         ++last;
     else if (p.column == 0 && p.row > 0)
         --first;
-    if (screenRows < 2) first = last;
+    const int rows = lineRows();
+    if (rows < 2) first = last;
     if (first < topRow)
         topRow = first;
-    else if (last >= topRow + screenRows)
-        topRow = last - screenRows + 1;
+    else if (last >= topRow + rows)
+        topRow = last - rows + 1;
     sink.raw("\33[H\33[J", Position{topRow, 0, false});
     forgetLayoutFrom(Position{0, startColumn, false});
     away = true;  // the cursor is at the top left corner, not at the line's start
@@ -270,7 +271,7 @@ int ScreenWriter::rowsBelowCursor() const {
     if (belowLineEnd()) return -1;
     if (position.absolute || position.row < 0 || extent <= 0) return 0;
     int below = (extent - 1) / columns - position.row;
-    if (screenRows > 0) below = std::min(below, topRow + screenRows - 1 - position.row);
+    if (screenRows > 0) below = std::min(below, topRow + lineRows() - 1 - position.row);
     return std::max(below, 0);
 }
 

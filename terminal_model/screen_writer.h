@@ -28,6 +28,7 @@ class ScreenWriter {
         topRow = other.topRow;
         windowed = other.windowed;
         away = other.away;
+        bottomReserved = other.bottomReserved;
     }
     void setColumns(int count) { columns = count < 2 ? 2 : count; }
     // The terminal is now this wide and says its cursor is in this 0-based column. When
@@ -53,6 +54,9 @@ class ScreenWriter {
     // The screen has this many rows and the line starts on this 0-based one; 0 rows: not
     // known, nothing is kept off the screen.
     void setScreenRows(int rows, int startRow);
+    // The screen's bottom row is kept for a status row (on a screen of three rows or more):
+    // a line taller than the screen shows its rows above it.
+    void reserveBottomRow(bool reserved) { bottomReserved = reserved; }
 
     // A line taller than the screen: once its first row has scrolled away, glyphs and
     // moves outside the screen's rows are not sent (the terminal would clamp the moves and
@@ -64,7 +68,7 @@ class ScreenWriter {
     bool mayLeaveScreen(std::size_t pending) const {
         if (screenRows <= 0 || position.absolute) return false;
         const long reach = cellOf(position) + 2 * static_cast<long>(pending);  // 2: gaps
-        return windowed || reach >= static_cast<long>(screenRows) * columns;
+        return windowed || reach >= static_cast<long>(lineRows()) * columns;
     }
     // Erases the screen and follows the output as the line drawn again from its start, the
     // screen now showing the rows around the cursor: those from its row down, or up to it
@@ -116,7 +120,9 @@ class ScreenWriter {
     bool belowLineEnd() const;
     int cellOf(const Position& p) const { return p.row * columns + p.column; }
     void noteCells(const Position& at, std::string_view bytes);
-    bool onScreen(int lineRow) const { return lineRow >= topRow && lineRow < topRow + screenRows; }
+    // The rows the line is shown on: the screen's, but for a status row kept at the bottom.
+    int lineRows() const { return screenRows - (bottomReserved && screenRows > 2 ? 1 : 0); }
+    bool onScreen(int lineRow) const { return lineRow >= topRow && lineRow < topRow + lineRows(); }
     bool reach(const Position& at);
     void moveBack(const Position& target);
 
@@ -144,6 +150,7 @@ class ScreenWriter {
     int topRow = 0;
     bool windowed = false;
     bool away = false;
+    bool bottomReserved = false;  // a status row is kept on the screen's bottom row
     // The glyph that ends a row last written to its end (row -1: none known), so that the
     // cursor can be brought back after it, a wrap pending, by writing it again.
     struct RowEnd {

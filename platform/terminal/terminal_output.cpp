@@ -121,6 +121,12 @@ void TerminalOutput::startWindow() {
     writer->startWindow();
 }
 
+// Taken in the order of the output around it.
+void TerminalOutput::reserveBottomRow(bool reserved) {
+    translate();
+    writer->reserveBottomRow(reserved);
+}
+
 void TerminalOutput::resize(int columns, int reportedColumn, int reportedRow, int rows) {
     writeOut();
     screenRows = std::max(rows, 0);

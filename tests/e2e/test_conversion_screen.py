@@ -31,6 +31,32 @@ class ProcessEnded(SessionTest):
                 self.assertEqual(s.stty_after(), s.stty_before())
 
 
+@unittest.skipUnless(ENGINES, "no conversion engine on this machine")
+class TallLine(SessionTest):
+
+    @over_engines
+    def test_bottom_row_mode_covers_no_row_of_a_line_taller_than_the_screen(self, e):
+        # 152 columns on a screen of 20 x 5: eight rows, the last of 12 columns.
+        s = self.session(calls=["quorline('> ', copies('0123456789', 15))"], env=e.env,
+                         size=(20, 5))
+        s.wait_for("890123456789")
+        s.japanese_on()
+        s.send_keys("Home")
+        s.wait_row(0, "> 012345678901234567", cursor=(2, 0))
+        s.send_keys("End")
+        # The line's last four rows above the mode, the cursor behind the last.
+        s.wait_row(3, "890123456789", cursor=(12, 3))
+        self.assertEqual(s.screen()[:3], ["89012345678901234567"] * 3)
+        self.assertEqual(s.row(4), "[ あ ]")
+        s.send(b"ka")
+        # SKK puts lower-case romaji into the line as kana at once.
+        s.wait_row(3, "890123456789か" if e.marks else "890123456789|か|")
+        self.assertEqual(s.row(4), "[ あ ]")
+        s.send(b"\r\r")
+        digits = b"0123456789" * 15
+        self.assertEqual(s.wait_results(1), [digits + "か".encode("cp932")])
+
+
 SKK = next((e for e in ENGINES if e.name == "uim:skk"), None)
 
 
