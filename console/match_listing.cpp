@@ -50,8 +50,13 @@ uint32_t arrangeForListing(HeldMatches& held) {
     uint32_t listed = 0;
     for (int i = 0; i < names.count; ++i)
         if (names.items[i]->attributes & held.mask) names.items[listed++] = names.items[i];
+    // Each name's length taken once: the sort compares every name many times. A name has
+    // at most 255 bytes.
+    std::vector<uint8_t> lengths(listed);
+    for (uint32_t i = 0; i < listed; ++i)
+        lengths[i] = static_cast<uint8_t>(std::strlen(names.items[i]->text() + held.directoryPart));
     const auto nameOf = [&](uint32_t i) {
-        return std::string_view(names.items[i]->text() + held.directoryPart);
+        return std::string_view(names.items[i]->text() + held.directoryPart, lengths[i]);
     };
     const auto isDirectory = [&](uint32_t i) {
         return (names.items[i]->attributes & FILE_DIRECTORY) != 0;
