@@ -239,4 +239,28 @@ TEST_F(HistoryTrapTest, ATrimInPlaceKilledAnywhereLeavesWholeLinesOnce) {
     EXPECT_EQ(contentsOf(path)[0], '\0');  // the trims were made in place
 }
 
+// On a file system that takes whole blocks off a file's front, the in-place trim's line of
+// zeros shrinks to less than a block.
+TEST_F(HistoryTrapTest, ATrimInPlaceGivesBackTheDroppedBlocks) {
+    if (geteuid() != 0) GTEST_SKIP() << "writing as another user needs root";
+    const std::string padding(1000, 'p');
+    std::string before;
+    for (int n = 1; n <= 20; ++n) before += "line " + std::to_string(n) + padding + "\n";
+    std::ofstream(path) << before;
+    ASSERT_EQ(chown(path.c_str(), otherUser, otherUser), 0);
+    ASSERT_EQ(chown(directory.c_str(), otherUser, otherUser), 0);
+    ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
+    ASSERT_TRUE(finishesWithin(std::chrono::seconds(5), [&] {
+        return setgid(otherUser) == 0 && setuid(otherUser) == 0 &&
+               HistoryFile(path).append("line 21", 3);
+    }));
+    std::string seen;
+    ASSERT_TRUE(HistoryFile(path).read(seen));
+    EXPECT_EQ(seen, "line 19" + padding + "\nline 20" + padding + "\nline 21\n");
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    if (status.st_size == static_cast<off_t>(before.size() + 8)) GTEST_SKIP() << "no collapse here";
+    EXPECT_LT(status.st_size, static_cast<off_t>(seen.size()) + status.st_blksize);
+}
+
 }  // namespace
