@@ -105,6 +105,17 @@ class HistoryFile(SessionTest):
                 self.assertEqual(set(s.screen()[2:]), {""})
                 self.assertEqual(os.listdir(self.dir), [])
 
+    def test_a_zero_byte_in_an_entry_stays_when_it_is_accepted_again(self):
+        with open(self.path, "wb") as f:
+            f.write(b"a\\x00b\n")
+        s = self.session(env={"QUORLINE_HISTORY": self.path})
+        self.wait_prompt(s, 0)
+        s.send_keys("Up")
+        s.wait_until(lambda s: s.cursor() == (5, 0), what="the entry recalled")
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"a\x00b"])
+        self.assertEqual(self.file_lines(), [b"a\\x00b"] * 2)
+
     def test_a_fifo_or_a_device_is_skipped_at_once(self):
         # Opened without waiting and taken only when it is a regular file: the first prompt
         # comes at once, and nothing is read from the device.
