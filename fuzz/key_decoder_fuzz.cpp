@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "console/key_assembly.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/encoding/codeset.h"
+#include "platform/encoding/extra_codes.h"
+#include "platform/encoding/line_codec.h"
 #include "terminal_model/input_transcoder.h"
 #include "terminal_model/key_decoder.h"
 #include "terminal_model/key_sequences.h"
@@ -28,13 +31,22 @@ bool isSjisTrail(int b) {
 // what the decoder itself gave, for the checks on sequences.
 class KeyBytes : public platform::KeySink {
   public:
-    explicit KeyBytes(const platform::Codeset& codeset) : transcoder(codeset) {}
+    KeyBytes(const platform::Codeset& codeset, bool taking)
+        : transcoder(codeset, taking), taking(taking) {}
 
     void text(unsigned char byte) override {
         ++texts;
         lastText = byte;
         std::string converted;
-        transcoder.feed(byte, converted);
+        const bool refused = transcoder.feed(byte, converted);
+        // A character the line cannot hold gives no key: without taking, or with every
+        // extra code given out.
+        FUZZ_CHECK(!refused || converted.empty(), "a refused character gave bytes");
+        FUZZ_CHECK(!refused || !taking ||
+                       platform::ExtraCodes::process().size() == platform::ExtraCodes::capacity,
+                   "a character refused while codes were left");
+        lastRefused = refused;
+        lastConverted = converted;
         for (char c : converted) keys.push_back(static_cast<unsigned char>(c));
         if (!converted.empty()) expected.push_back(keyOf(converted));
     }
@@ -70,6 +82,10 @@ class KeyBytes : public platform::KeySink {
 
     int texts = 0, extendeds = 0, reports = 0;
     unsigned char lastText = 0;
+    bool lastRefused = false;
+    std::string lastConverted;  // what the last text byte gave
+    platform::InputTranscoder transcoder;
+    const bool taking;
 
   private:
     static KeyCode keyOf(const std::string& converted) {
@@ -89,7 +105,6 @@ class KeyBytes : public platform::KeySink {
         }
     }
 
-    platform::InputTranscoder transcoder;
     std::deque<int> keys;
     std::vector<KeyCode> expected;
 };
@@ -189,6 +204,52 @@ void playPlainByte(platform::KeyDecoder& decoder, KeyBytes& sink, unsigned char 
     FUZZ_CHECK(sink.lastText == (byte == eraseByte ? 8 : byte), "plain byte %#x changed", byte);
 }
 
+// Characters Shift_JIS lacks, in UTF-8 and EUC-JP (empty: none there): with taking each
+// becomes its extra code, which gives the same text back; without, it is refused, but for
+// a private-use character, which keeps the place iconv gives it.
+struct Beyond {
+    const char* utf8;
+    const char* euc;
+    const char* withoutTaking = "";
+};
+constexpr Beyond beyond[] = {
+    {"\xC3\xA9", "\x8F\xAB\xB1"},      // é
+    {"\xC3\x9F", "\x8F\xA9\xCE"},      // ß
+    {"\xF0\x9F\x98\x80", ""},          // 😀
+    {"\xED\x95\x9C", ""},              // 한
+    {"\xF0\xA0\xAE\xB7", ""},          // 𠮷
+    {"\xCC\x81", ""},                  // a combining acute on its own
+    {"\xEE\x80\x80", "", "\xF0\x40"},  // private use
+    {"\xE4\xB8\x82", "\x8F\xB0\xA1"},  // 丂, JIS X 0212
+};
+
+void playBeyond(platform::KeyDecoder& decoder, KeyBytes& sink, const platform::Codeset& codeset,
+                FuzzedDataProvider& in) {
+    const Beyond& pick = beyond[in.ConsumeIntegralInRange<std::size_t>(0, std::size(beyond) - 1)];
+    const std::string text = codeset.kind == platform::CodesetKind::utf8    ? pick.utf8
+                             : codeset.kind == platform::CodesetKind::eucJp ? pick.euc
+                                                                            : "";
+    if (text.empty()) return;
+    for (char c : text) decoder.feed(static_cast<unsigned char>(c));
+    const bool full = platform::ExtraCodes::process().size() == platform::ExtraCodes::capacity;
+    if (!sink.taking) {
+        FUZZ_CHECK(
+            sink.lastRefused == !*pick.withoutTaking && sink.lastConverted == pick.withoutTaking,
+            "a character beyond taken without taking");
+        return;
+    }
+    if (full && sink.lastRefused) {
+        FUZZ_CHECK(sink.lastConverted.empty(), "a character refused and taken");
+        return;
+    }
+    FUZZ_CHECK(sink.lastConverted.size() == 2, "no extra code for a character beyond");
+    const platform::LineCodec codec(codeset, false);
+    std::string back;
+    const auto* code = reinterpret_cast<const unsigned char*>(sink.lastConverted.data());
+    FUZZ_CHECK(codec.isGivenCode(code, 2) && codec.characterFromLine(code, 2, back) && back == text,
+               "an extra code that does not give its character back");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -196,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto codeset = platform::codesetNamed(codesets[in.ConsumeIntegralInRange(0, 2)]);
     const int eraseByte = in.ConsumeBool() ? 0x7F : 8;
     const bool structured = in.ConsumeBool();
-    KeyBytes sink(codeset);
+    KeyBytes sink(codeset, in.ConsumeBool());
     platform::KeyDecoder decoder(sink);
     decoder.setEraseByte(eraseByte);
 
@@ -212,6 +273,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (structured && op == 5) {
             if (!decoder.idle()) decoder.expire();
             playString(decoder, sink, in);
+        } else if (structured && op == 6) {
+            if (!decoder.idle()) decoder.expire();
+            playBeyond(decoder, sink, codeset, in);
         } else if (structured) {
             if (!decoder.idle()) decoder.expire();
             playPlainByte(decoder, sink, in.ConsumeIntegral<uint8_t>(), eraseByte);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "common/char_class.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/encoding/codeset.h"
+#include "platform/encoding/extra_codes.h"
 #include "platform/terminal/terminal_output.h"
 #include "terminal_model/output_encoder.h"
 #include "terminal_model/screen_writer.h"
@@ -36,9 +38,33 @@ struct Step {
     int value;
 };
 
-Step nextStep(FuzzedDataProvider& in, int column) {
-    if (in.ConsumeIntegralInRange(0, 5) > 0 || column == 0)
-        return {true, in.ConsumeIntegral<uint8_t>()};
+// Characters Shift_JIS lacks, given their extra codes (F040 on) once for the process, as
+// a caller taking the locale's text would: narrow, wide, a mark alone, a letter with its mark.
+const char* const beyond[] = {"\xC3\xA9",  "\xF0\x9F\x98\x80", "\xED\x95\x9C", "\xCC\x81",
+                              "e\xCC\x81", "\xF0\xA0\xAE\xB7", "\xC3\x9F"};
+
+int giveExtraCodes() {
+    for (const char* text : beyond) platform::ExtraCodes::process().add(text);
+    return static_cast<int>(std::size(beyond));
+}
+
+// The trail byte of one of the codes given, after the lead byte F0.
+int extraTrail(FuzzedDataProvider& in) {
+    static const int given = giveExtraCodes();
+    return 0x40 + in.ConsumeIntegralInRange(0, given - 1);
+}
+
+// codeLead: the last text byte was F0, whose trail is mostly that of a code given.
+Step nextStep(FuzzedDataProvider& in, int column, bool& codeLead) {
+    if (codeLead) {
+        codeLead = false;
+        return {true, in.ConsumeBool() ? extraTrail(in) : in.ConsumeIntegral<uint8_t>()};
+    }
+    if (in.ConsumeIntegralInRange(0, 5) > 0 || column == 0) {
+        const int byte = in.ConsumeIntegral<uint8_t>();
+        codeLead = byte == 0xF0;
+        return {true, byte};
+    }
     return {false, in.ConsumeIntegralInRange(1, column)};
 }
 
@@ -67,9 +93,9 @@ void writerAgreesWithTerminal(FuzzedDataProvider& in, const platform::Codeset& c
     Terminal terminal(rows, columns);
     terminal.write("\33[" + std::to_string(start + 1) + "G");
     int column = 0, bytes = 0;
-    bool pendingLead = false;
+    bool pendingLead = false, codeLead = false;
     while (in.remaining_bytes() > 0 && bytes < maxBytes) {
-        const Step step = nextStep(in, column);
+        const Step step = nextStep(in, column, codeLead);
         std::string& out = sink.out;
         out.clear();
         if (step.text) {
@@ -99,9 +125,9 @@ void columnsEqualBytes(FuzzedDataProvider& in, const platform::Codeset& codeset,
     Terminal terminal(4, columns);
     terminal.write("\33[" + std::to_string(start + 1) + "G");
     int column = 0, bytes = 0;
-    bool pendingLead = false;
+    bool pendingLead = false, codeLead = false;
     while (in.remaining_bytes() > 0 && bytes < maxBytes) {
-        const Step step = nextStep(in, column);
+        const Step step = nextStep(in, column, codeLead);
         if (step.text) {
             output.putText(step.value);
             pendingLead = !pendingLead && isSjisLeadByte(step.value);
@@ -206,8 +232,10 @@ std::string EditedLine::drawnWhole(platform::TerminalOutput& whole, int columns)
     return "\33[" + std::to_string(startColumn + 1) + "G" + whole.translatePending();
 }
 
-// A single byte, or a lead byte with a trail byte.
+// A single byte, or a lead byte with a trail byte; now and then an extra code given.
 std::string nextCharacter(FuzzedDataProvider& in) {
+    if (in.ConsumeIntegralInRange(0, 7) == 0)
+        return std::string{static_cast<char>(0xF0), static_cast<char>(extraTrail(in))};
     const auto first = static_cast<char>(in.ConsumeIntegral<uint8_t>());
     if (!isSjisLeadByte(static_cast<unsigned char>(first))) return std::string(1, first);
     int trail = in.ConsumeIntegralInRange(0x40, 0xFB);
@@ -333,8 +361,9 @@ void translates(FuzzedDataProvider& in, const platform::Codeset& codeset) {
     output.setCodeset(codeset, 1);
     output.setScreen(in.ConsumeIntegralInRange(2, 100), in.ConsumeIntegralInRange(0, 100));
     int column = 0;
+    bool codeLead = false;
     while (in.remaining_bytes() > 0) {
-        const Step step = nextStep(in, column);
+        const Step step = nextStep(in, column, codeLead);
         if (step.text) {
             output.putText(step.value);
             ++column;

@@ -70,18 +70,22 @@ int OutputEncoder::characterOrControl(const unsigned char* sjis, int length,
 }
 
 // A character with an extra code, drawn in its own width and padded to two columns. One
-// that is only marks sits on the character before it, as the terminal draws marks; one
-// wider than two columns cannot be shown in them.
+// that is only marks is drawn on a blank of its own: terminals differ on which cell a mark
+// written after a cursor movement joins. One wider than two columns cannot be shown.
 int OutputEncoder::extraCharacter(const unsigned char* code, std::string& out) const {
     std::string encoded;
-    const int width = codec.characterFromLine(code, 2, encoded) ? widthOf(encoded) : 3;
+    int width = codec.characterFromLine(code, 2, encoded) ? widthOf(encoded) : 3;
+    if (width == 0) {
+        encoded.insert(0, 1, ' ');
+        width = 1;
+    }
     if (width > 2) {
         out.append(2, placeholder);
         return 1;
     }
     out += encoded;
-    out.append(width == 0 ? 2 : 2 - width, ' ');
-    return width == 0 ? 1 : width;
+    out.append(2 - width, ' ');
+    return width;
 }
 
 // A redraw shows the same few characters again and again: each is converted once.

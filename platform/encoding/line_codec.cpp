@@ -144,7 +144,10 @@ void LineCodec::slowToLine(const char* text, std::size_t length, std::string& ou
                            Outcome& outcome) const {
     std::string utf8, sjis;
     for (std::size_t at = 0; at < length;) {
-        const std::size_t n = characterLength(text + at, length - at);
+        std::size_t n = characterLength(text + at, length - at);
+        // A sequence of the codeset's form that names no character (an unassigned EUC-JP
+        // code) is as invalid as a broken one.
+        if (n > 1 && !toUtf8(text + at, n, utf8)) n = 0;
         if (n == 0) {
             if (invalid == Invalid::fail) {
                 outcome.valid = false;

@@ -99,13 +99,14 @@ class KeptWithTheSetting(SessionTest):
         self.wait_line(s, "café über", row=1)
         s.send("\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x08\r")
         self.assertEqual(s.wait_results(2)[1], unicodedata.normalize("NFD", "caf über").encode())
-        # A mark typed on its own after its letter is drawn on it and comes back after it.
+        # A mark typed on its own once its letter is in the line is a character of its
+        # own, drawn on a blank after the letter, and comes back after the letter.
         s.wait_row(2, ">")
         s.send("e")
         s.wait_row(2, "> e")
         s.send("\u0301")
-        s.wait_until(lambda s: unicodedata.normalize("NFC", s.row(2)).startswith("> é"),
-                     what="the mark on its letter")
+        s.wait_row(2, "> e \u0301")
+        self.assertEqual(s.cursor(), (5, 2))
         s.send("\r")
         self.assertEqual(s.wait_results(3)[2], "e\u0301".encode())
 

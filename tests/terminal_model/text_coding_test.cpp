@@ -106,7 +106,7 @@ TEST(ExtraCodes, TypedTakenAndDrawnOrRefused) {
         {"\xC3\xA9", "\xC3\xA9 ", 1},                 // é: narrow, padded
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 2},  // 😀: wide
         {"\xED\x95\x9C", "\xED\x95\x9C", 2},          // 한
-        {"\xCC\x81", "\xCC\x81  ", 1},                // a mark alone sits on the glyph before
+        {"\xCC\x81", " \xCC\x81 ", 1},                // a mark alone: on a blank
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
