@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/key_names.h"
 #include "editor/line_input.h"
-#include "tests/support/key_names.h"
 
 namespace {
 

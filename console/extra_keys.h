@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/basic_keys.h"
 #include "editor/line_input.h"
 
 // Keys beyond the default table, bound on the console editor with bindKey. Each row takes
@@ -15,9 +16,6 @@ template <class Editor>
 inline KeyBinding bindingOf(CommandResult (Editor::*command)(KeyCode)) {
     return static_cast<KeyBinding>(command);
 }
-
-// QUORLINE_KEYS=basic keeps the default table as it is, for programs that rely on it.
-bool basicKeysOnly();
 
 // Binds every extra key on the editor, unless only the basic keys are wanted.
 void bindExtraKeys(LineInput& editor, const ExtraBinding* rows, int count);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t allAttributes = 0xFFFFFFFFu;
 constexpr std::size_t listWithoutAsking = 100;
 constexpr int rowsWrittenTogether = 256;
 

@@ -1,13 +1,12 @@
 // Incremental history search on Ctrl-R and Ctrl-S: the search text on the status row,
 // the matching entry in the line with the cursor at the match.
 #include "common/char_class.h"
+#include "common/key_names.h"
 #include "console/extra_keys.h"
 #include "console/tty_canna_input.h"
 
 namespace {
 
-constexpr KeyCode escKey = 27;
-constexpr KeyCode ctrlG = 7;
 const char searchLabel[] = "(search) ";
 
 void appendKey(KeyCode key, std::string& text) {
@@ -95,7 +94,7 @@ bool TtyCannaInput0::takeSearchKey(Search& search, KeyCode key) {
 CommandResult TtyCannaInput0::leaveSearch(Search& search, KeyCode key) {
     if (!search.text.empty()) lastSearchText = search.text;
     showStatusText(search.status);
-    if (key == escKey || key == ctrlG) {
+    if (key == key::esc || key == key::ctrlG) {
         showSnapshot(search.line);
         cursor = search.browsed;
         cursorIndex = search.browsedIndex;

@@ -72,7 +72,14 @@ KeyCode CannaInput::getkey() {
             return key;
         }
 
-        const int code = libraryCodeFor(key);
+        const int code = libraryCodeFor(key, state.functionKeys);
+        if (code == noLibraryCode) {
+            // Not for the reading; with none on the screen, the editor's.
+            if (preeditWidth > 0) continue;
+            insertHeldKeys();
+            showModeAndGuide(state.modeString);
+            return key;
+        }
         if (!reachesReading(state.readingRisk, code)) {
             // The reading is committed as it stands; the key acts once it is in the line.
             unsigned char committedText[resultBufferSize];

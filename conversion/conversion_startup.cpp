@@ -2,11 +2,13 @@
 #include <cstring>
 
 #include "conversion/canna_input.h"
+#include "conversion/canna_settings.h"
 #include "conversion/engine_choice.h"
 #include "conversion/euc_text.h"
 #include "conversion/finalization_warnings.h"
 #include "conversion/startup_services.h"
 #include "conversion/uim/engine_process.h"
+#include "editor/basic_keys.h"
 #include "platform/console.h"
 #include "platform/loader/host_lookup.h"
 #include "platform/loader/module_loader.h"
@@ -39,6 +41,7 @@ void CannaInput::skipStartup() {
 }
 
 void CannaInput::startConversion() {
+    conversionState().functionKeys = !basicKeysOnly();
     const EngineChoice choice = engineChoice(std::getenv("QUORLINE_ENGINE"));
     if (choice.canna && startCanna(choice.cannaNeedsServer)) return;
     if (choice.uimEngines.empty()) return;
@@ -81,6 +84,7 @@ bool CannaInput::startCanna(bool needsServer) {
     std::atexit(stopConversion);
     StartupServices library(state.jrKanjiControl);
     initializeConversion(library, state.defaultInitPath);
+    applyCannaSettings(state.jrKanjiControl, state.functionKeys);
     if (!needsServer || state.jrKanjiControl(conversionContext, KC_QUERYCONNECTION, nullptr) == 1)
         return true;
     // Without its server Canna gives kana but no kanji; another engine may do better.

@@ -48,6 +48,8 @@ struct ConversionState {
     // outlives the call, and so does the risk.
     bool guardsReading = false;
     ReadingRisk readingRisk = ReadingRisk::none;
+    // F2 to F10 reach the library under its own codes (not under QUORLINE_KEYS=basic).
+    bool functionKeys = true;
     // Whether the library's last mode report was its character-class mode's.
     bool classMode = false;
     // The key that made the guard commit the reading, handled next as if typed then, once

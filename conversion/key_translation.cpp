@@ -1,56 +1,73 @@
 #include "conversion/key_translation.h"
 
 #include <array>
+#include <iterator>
+
+#include "common/key_names.h"
+#include "conversion/library_codes.h"
 
 namespace {
 
 struct KeyToCode {
     KeyCode key;
-    unsigned char code;
+    int code;
 };
 
-// Keys whose code differs for the library; every other key goes through unchanged.
+// The design's keys whose code differs for the library; every other byte goes through
+// unchanged.
 constexpr KeyToCode keysSentAsCodes[] = {
-    {10, 13},                   // Ctrl-J
-    {extendedKey(0x3B), 0xE0},  // F1
-    {extendedKey(0x47), 0x89},  // Home
-    {extendedKey(0x48), 0x82},  // Up
-    {extendedKey(0x49), 0x88},  // Page Up
-    {extendedKey(0x4B), 0x83},  // Left
-    {extendedKey(0x4D), 0x84},  // Right
-    {extendedKey(0x4F), 0x8C},  // End
-    {extendedKey(0x50), 0x85},  // Down
-    {extendedKey(0x51), 0x87},  // Page Down
-    {extendedKey(0x52), 0x86},  // Insert
-    {extendedKey(0x53), 0x7F},  // Delete
-    {extendedKey(0x73), 0x99},  // Ctrl-Left
-    {extendedKey(0x74), 0x9A},  // Ctrl-Right
-    {extendedKey(0x8D), 0x98},  // Ctrl-Up
-    {extendedKey(0x91), 0x9B},  // Ctrl-Down
+    {key::ctrlJ, libraryCode::enter},       {key::f1, libraryCode::f1},
+    {key::home, libraryCode::home},         {key::up, libraryCode::up},
+    {key::pageUp, libraryCode::pageUp},     {key::left, libraryCode::left},
+    {key::right, libraryCode::right},       {key::end, libraryCode::end},
+    {key::down, libraryCode::down},         {key::pageDown, libraryCode::pageDown},
+    {key::insert, libraryCode::insert},     {key::del, libraryCode::del},
+    {key::ctrlLeft, libraryCode::ctrlLeft}, {key::ctrlRight, libraryCode::ctrlRight},
+    {key::ctrlUp, libraryCode::ctrlUp},     {key::ctrlDown, libraryCode::ctrlDown},
 };
 
-// Committed library codes come back as the extended keys of the table above, read
+// The rest of the F1 row, under the library's own codes.
+constexpr KeyToCode functionKeyCodes[] = {
+    {key::f2, libraryCode::f2}, {key::f3, libraryCode::f3}, {key::f4, libraryCode::f4},
+    {key::f5, libraryCode::f5}, {key::f6, libraryCode::f6}, {key::f7, libraryCode::f7},
+    {key::f8, libraryCode::f8}, {key::f9, libraryCode::f9}, {key::f10, libraryCode::f10},
+};
+
+// Committed library codes come back as the extended keys of the tables above, read
 // backwards; 0xFF is the library's own code for key 511.
 constexpr std::array<unsigned char, 256> scanCodeTable() {
     std::array<unsigned char, 256> table{};
     for (const KeyToCode& entry : keysSentAsCodes) {
         if (entry.key >= extendedKeyBase) table[entry.code] = entry.key - extendedKeyBase;
     }
-    table[0xFF] = 0xFF;
+    for (const KeyToCode& entry : functionKeyCodes) table[entry.code] = entry.key - extendedKeyBase;
+    table[libraryCode::undefined] = libraryCode::undefined;
     return table;
 }
 
 constexpr std::array<unsigned char, 256> scanCodes = scanCodeTable();
 
+int codeIn(const KeyToCode* table, int count, KeyCode key) {
+    for (int i = 0; i < count; ++i) {
+        if (table[i].key == key) return table[i].code;
+    }
+    return noLibraryCode;
+}
+
 }  // namespace
 
-int libraryCodeFor(KeyCode key) {
-    for (const KeyToCode& entry : keysSentAsCodes) {
-        if (entry.key == key) return entry.code;
-    }
-    return key;
+int libraryCodeFor(KeyCode key, bool functionKeys) {
+    const int code = codeIn(keysSentAsCodes, static_cast<int>(std::size(keysSentAsCodes)), key);
+    if (code != noLibraryCode) return code;
+    if (key < extendedKeyBase) return key;
+    if (!functionKeys) return noLibraryCode;
+    return codeIn(functionKeyCodes, static_cast<int>(std::size(functionKeyCodes)), key);
 }
 
 int queuedScanCodeFor(unsigned char code) {
     return scanCodes[code];
+}
+
+bool isFunctionKeyCode(unsigned char code) {
+    return code >= libraryCode::f1 && code <= libraryCode::f10;
 }

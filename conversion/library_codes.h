@@ -11,6 +11,7 @@ constexpr int cancel = 7;  // Ctrl-G
 constexpr int backspace = 8;
 constexpr int enter = 13;
 constexpr int nextClass = 14;      // Ctrl-N
+constexpr int japaneseMode = 15;   // Ctrl-O, in the default key map
 constexpr int previousClass = 16;  // Ctrl-P
 constexpr int escape = 27;
 constexpr int del = 0x7F;

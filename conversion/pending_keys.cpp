@@ -7,12 +7,11 @@
 
 namespace {
 
-constexpr unsigned char libraryF1 = 0xE0;
-
-// 0xE0 is the library's F1 and also the first byte of the kanji of JIS X 0208 row 64;
-// followed by a second byte of such a kanji it is the kanji.
-bool isRow64Kanji(const unsigned char* text, int at, int count) {
-    return text[at] == libraryF1 && at + 1 < count && text[at + 1] >= 0xA1 && text[at + 1] <= 0xFE;
+// The library's codes of F1 to F10 (0xE0 to 0xE9) are also the first bytes of the kanji of
+// JIS X 0208 rows 64 to 73; followed by a second byte of such a kanji, one is the kanji.
+bool isFunctionKeyRowKanji(const unsigned char* text, int at, int count) {
+    return isFunctionKeyCode(text[at]) && at + 1 < count && text[at + 1] >= 0xA1 &&
+           text[at + 1] <= 0xFE;
 }
 
 constexpr unsigned char extendedMark = 0xFF;
@@ -76,7 +75,7 @@ int fillPendingKeys(KeyCode* queue, int size, const unsigned char* text, int cou
     int at = 0;
     while (at < count && text[at] != 0) {
         const unsigned char byte = text[at];
-        const int scanCode = isRow64Kanji(text, at, count) ? 0 : queuedScanCodeFor(byte);
+        const int scanCode = isFunctionKeyRowKanji(text, at, count) ? 0 : queuedScanCodeFor(byte);
         if (scanCode != 0) {
             keys.putExtended(scanCode);
             ++at;

@@ -66,7 +66,8 @@ bool reachesReading(ReadingRisk risk, int code) {
             // text, end the mode or commit.
             return typing || code == ' ' || code == libraryCode::nextClass ||
                    code == libraryCode::previousClass || code == libraryCode::up ||
-                   code == libraryCode::down;
+                   code == libraryCode::down ||
+                   (code >= libraryCode::f6 && code <= libraryCode::f10);
     }
     return true;
 }

@@ -13,8 +13,8 @@ enum class ReadingRisk {
     strayRomaji,
     // The character-class mode (字種): a move that takes the cursor out of the changed
     // text into a converted segment leaves the library in a state where the next
-    // character typed faults. Class changes, characters, Space, Backspace, Enter, Esc and
-    // cancelling do no harm.
+    // character typed faults. Class changes (F6 to F10 among them), characters, Space,
+    // Backspace, Enter, Esc and cancelling do no harm.
     classMode,
 };
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint32_t allAttributes = 0xFFFFFFFFu;
-constexpr KeyCode slashKey = 0x2F;
-
 struct HeapDeleter {
     void operator()(char* block) const { heapRelease(block); }
 };
@@ -141,7 +138,7 @@ CompletionOutcome LineInput::putCompletion(int start, int n, const char* prefix,
     pos = start + common;
     if (addsSlash) {
         try {
-            insertChar(slashKey);
+            insertChar('/');
             return CompletionOutcome::completed;
         } catch (const MallocError&) {
             // No room for the slash: the completed name stands without it.

@@ -29,6 +29,9 @@ struct HeldMatches {
     std::vector<std::string> words;
 };
 
+// The completion mask that every entry meets, whatever its attributes.
+constexpr uint32_t allAttributes = 0xFFFFFFFFu;
+
 // A key command; it may name a virtual operation, whose override is then called.
 using KeyBinding = CommandResult (LineInput::*)(KeyCode);
 using KeyTable = std::array<KeyBinding, keyTableSize>;

@@ -1,12 +1,7 @@
 // Undo: every command that changes the text is one edit, except that a run of typed
 // characters is one edit as a whole.
+#include "common/key_names.h"
 #include "editor/line_input.h"
-
-namespace {
-
-constexpr KeyCode ctrlU = 21;
-
-}  // namespace
 
 CommandResult LineInput::runCommand(KeyBinding command, KeyCode key) {
     const bool noted = noteEdit(command);
@@ -56,5 +51,5 @@ void LineInput::noteChange(int at, int removed, int inserted) {
 // key is dropped.
 CommandResult LineInput::ctrlXPrefix(KeyCode) {
     const KeyCode next = getkey();
-    return next == ctrlU ? undoEdit(next) : commandGoOn;
+    return next == key::ctrlU ? undoEdit(next) : commandGoOn;
 }

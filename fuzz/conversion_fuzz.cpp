@@ -21,12 +21,12 @@
 
 #include "common/char_class.h"
 #include "common/heap.h"
+#include "common/key_names.h"
 #include "console/tty_canna_input.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzzed_names.h"
 #include "platform/console.h"
 #include "platform/files/find_layer.h"
-#include "tests/support/key_names.h"
 #include "tests/support/output_recorder.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"

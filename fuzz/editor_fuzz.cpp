@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "common/heap.h"
+#include "common/key_names.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzzed_names.h"
 #include "platform/files/find_layer.h"
 #include "tests/search/fake_find_layer.h"
-#include "tests/support/key_names.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/virtual_screen.h"

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "common/char_class.h"
+#include "common/key_names.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/files/find_layer.h"
 #include "search/dir_search.h"
 #include "search/name_list.h"
 #include "tests/search/fake_find_layer.h"
-#include "tests/support/key_names.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/virtual_screen.h"

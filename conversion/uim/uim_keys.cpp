@@ -2,6 +2,8 @@
 
 #include <uim/uim.h>
 
+#include "conversion/library_codes.h"
+
 namespace {
 
 struct CodeToKey {
@@ -13,24 +15,33 @@ struct CodeToKey {
 // The library codes of keys that have a key symbol of their own. The other control
 // characters are their letter with Control held, as the engines' key maps name them.
 constexpr CodeToKey namedKeys[] = {
-    {8, UKey_Backspace, 0},
-    {13, UKey_Return, 0},
-    {27, UKey_Escape, 0},
-    {0x7F, UKey_Delete, 0},
-    {0x82, UKey_Up, 0},
-    {0x83, UKey_Left, 0},
-    {0x84, UKey_Right, 0},
-    {0x85, UKey_Down, 0},
-    {0x86, UKey_Insert, 0},
-    {0x87, UKey_Next, 0},
-    {0x88, UKey_Prior, 0},
-    {0x89, UKey_Home, 0},
-    {0x8C, UKey_End, 0},
-    {0x98, UKey_Up, UMod_Control},
-    {0x99, UKey_Left, UMod_Control},
-    {0x9A, UKey_Right, UMod_Control},
-    {0x9B, UKey_Down, UMod_Control},
-    {0xE0, UKey_F1, 0},
+    {libraryCode::backspace, UKey_Backspace, 0},
+    {libraryCode::enter, UKey_Return, 0},
+    {libraryCode::escape, UKey_Escape, 0},
+    {libraryCode::del, UKey_Delete, 0},
+    {libraryCode::up, UKey_Up, 0},
+    {libraryCode::left, UKey_Left, 0},
+    {libraryCode::right, UKey_Right, 0},
+    {libraryCode::down, UKey_Down, 0},
+    {libraryCode::insert, UKey_Insert, 0},
+    {libraryCode::pageDown, UKey_Next, 0},
+    {libraryCode::pageUp, UKey_Prior, 0},
+    {libraryCode::home, UKey_Home, 0},
+    {libraryCode::end, UKey_End, 0},
+    {libraryCode::ctrlUp, UKey_Up, UMod_Control},
+    {libraryCode::ctrlLeft, UKey_Left, UMod_Control},
+    {libraryCode::ctrlRight, UKey_Right, UMod_Control},
+    {libraryCode::ctrlDown, UKey_Down, UMod_Control},
+    {libraryCode::f1, UKey_F1, 0},
+    {libraryCode::f2, UKey_F2, 0},
+    {libraryCode::f3, UKey_F3, 0},
+    {libraryCode::f4, UKey_F4, 0},
+    {libraryCode::f5, UKey_F5, 0},
+    {libraryCode::f6, UKey_F6, 0},
+    {libraryCode::f7, UKey_F7, 0},
+    {libraryCode::f8, UKey_F8, 0},
+    {libraryCode::f9, UKey_F9, 0},
+    {libraryCode::f10, UKey_F10, 0},
 };
 
 constexpr int controlLetterBase = 0x40;  // Ctrl-A is 1, 'A' is 0x41

@@ -7,6 +7,7 @@
 
 #include "conversion/buffer_sizes.h"
 #include "conversion/euc_text.h"
+#include "conversion/library_codes.h"
 #include "conversion/uim/uim_keys.h"
 
 namespace {
@@ -17,10 +18,6 @@ constexpr const char* clientEncoding = "EUC-JP";
 constexpr const char* directModeText = "      ";
 constexpr const char* convertingModeText = "[\xB4\xC1\xBB\xFA]";  // 漢字
 constexpr const char* listModeText = "[\xB0\xEC\xCD\xF7]";        // 一覧
-
-constexpr int ctrlG = 7;
-constexpr int ctrlO = 15;
-constexpr int enterCode = 13;
 
 UimSession* of(void* cookie) {
     return static_cast<UimSession*>(cookie);
@@ -107,7 +104,7 @@ void UimSession::setGuideWidth(int columns) {
 }
 
 int UimSession::pressKey(int code, char* buffer, int size, jrKanjiStatus* status) {
-    if (code == ctrlO && !composing()) {
+    if (code == libraryCode::japaneseMode && !composing()) {
         toggleJapanese();
     } else if (!japaneseOn()) {
         // Direct input: every key comes back as itself, as from the library.
@@ -122,7 +119,7 @@ int UimSession::commitComposition(char* buffer, int size, jrKanjiStatus* status)
     if (composing()) {
         const std::string composed = echoText();
         const std::size_t before = committed.size();
-        sendToEngine(enterCode);
+        sendToEngine(libraryCode::enter);
         // Enter only stands for the commit here: one the engine leaves alone is no key.
         passedKey = -1;
         // An engine that keeps its reading on Enter gives up what is shown.
@@ -154,7 +151,7 @@ void UimSession::toggleJapanese() {
 // the candidate chosen, both closing the list; Ctrl-G closes it and keeps the
 // conversion. Every other key goes to the engine.
 bool UimSession::chooseFromList(int code) {
-    if (code == enterCode || code == ctrlG) {
+    if (code == libraryCode::enter || code == libraryCode::cancel) {
         listShown = false;
         return true;
     }
@@ -178,7 +175,7 @@ void UimSession::sendToEngine(int code) {
     // committed a reading only commits it, as it does with Canna, and does not also
     // accept the line (SKK hands it on).
     const bool committedNow = committed.size() > before;
-    if (handled || (code == enterCode && wasComposing && committedNow)) return;
+    if (handled || (code == libraryCode::enter && wasComposing && committedNow)) return;
     passedKey = code;
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/key_names.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 #include "tests/console/recording_console.h"
-#include "tests/support/key_names.h"
 #include "tests/support/screen_check.h"
 
 namespace scripted {

@@ -96,6 +96,7 @@ int FakeLibrary::onControl(int, int request, char* argument) {
         return self.queryMode(request, argument);
     self.requests.emplace_back(request,
                                request == KC_SETINITFILENAME ? argument
+                               : request == KC_PARSE         ? *reinterpret_cast<char**>(argument)
                                : request == KC_SETWIDTH
                                    ? std::to_string(reinterpret_cast<std::intptr_t>(argument))
                                    : "");

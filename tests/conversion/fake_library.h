@@ -46,7 +46,7 @@ class FakeLibrary {
     int connected = 1;     // what the connection query answers
 
     std::vector<int> codes;  // every code handed to jrKanjiString
-    // request, and the text of request 19 or the width of request 3
+    // request, and the text of request 19 or 16 or the width of request 3
     std::vector<std::pair<int, std::string>> requests;
 
   private:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/key_names.h"
 #include "conversion_fixture.h"
-#include "tests/support/key_names.h"
 
 namespace {
 
@@ -32,10 +32,11 @@ using KeyLoop = ConversionOn;
 
 TEST_F(KeyLoop, KeysReachTheLibraryTranslated) {
     // Extended keys go to the library only once an echo is shown in this call.
-    const Keys extended = {315, 327, 328, 329, 331, 333, 335, 336,
-                           337, 338, 339, 371, 372, 397, 401, 316};
+    const Keys extended = {315, 327, 328, 329, 331, 333, 335, 336, 337, 338, 339, 371,
+                           372, 397, 401, 316, 317, 318, 319, 320, 321, 322, 323, 324};
     const std::vector<int> codes = {0xE0, 0x89, 0x82, 0x88, 0x83, 0x84, 0x8C, 0x85,
-                                    0x87, 0x86, 0x7F, 0x99, 0x9A, 0x98, 0x9B, 316};
+                                    0x87, 0x86, 0x7F, 0x99, 0x9A, 0x98, 0x9B, 0xE1,
+                                    0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9};
     editor.keys = {10, 'a'};
     library.responses = {echoes("x"), echoes("a")};
     for (KeyCode key : extended) {
@@ -52,6 +53,25 @@ TEST_F(KeyLoop, KeysReachTheLibraryTranslated) {
     EXPECT_EQ(library.codes, expected);
 }
 
+// The library keeps only the low byte of a code it does not know: F11 (0x185) would be
+// Down, Alt-B (0x130) a '0'.
+TEST_F(KeyLoop, KeyWithoutALibraryCodeNeverReachesTheLibrary) {
+    editor.keys = {'a', key::f11, key::altB, 13, key::f11};
+    library.responses = {echoes("\xA4\xA2"), commits("\xA4\xA2")};
+    // While the reading shows, they do nothing; with none, they are the editor's.
+    EXPECT_EQ(editor.getkey(), 0x82A0);
+    EXPECT_EQ(editor.getkey(), key::f11);
+    EXPECT_EQ(library.codes, (std::vector<int>{'a', 13}));
+}
+
+TEST_F(KeyLoop, BasicKeysHandTheLibraryOnlyTheDesignsFunctionKey) {
+    conversionState().functionKeys = false;
+    editor.keys = {'a', key::f1, key::f2, key::f7, key::f10, 13};
+    library.responses = {echoes("\xA4\xA2"), echoUnchanged(), commits("\xA4\xA2")};
+    EXPECT_EQ(editor.getkey(), 0x82A0);
+    EXPECT_EQ(library.codes, (std::vector<int>{'a', 0xE0, 13}));
+}
+
 TEST_F(KeyLoop, CommittedLibraryCodesComeBackAsExtendedKeys) {
     library.responses = {
         commits("\x7F\x82\x83\x84\x85\x86\x87\x88\x89\x8C\x98\x99\x9A\x9B\xE0\xFF")};
@@ -65,14 +85,17 @@ TEST_F(KeyLoop, LineFeedHandedBackByTheLibraryArrivesAsEnter) {
     EXPECT_EQ(editor.getkey(), 13);
 }
 
-TEST_F(KeyLoop, RowSixtyFourKanjiIsNotTakenForF1) {
-    // 0xE0 0xA1 is a kanji of JIS X 0208 row 64; 0xE0 before anything else is F1.
+TEST_F(KeyLoop, KanjiOfTheFunctionKeyRowsAreNotTakenForFunctionKeys) {
+    // 0xE0 0xA1 is a kanji of JIS X 0208 row 64, 0xE9 0xFE one of row 73; 0xE0 to 0xE9
+    // before anything else are F1 to F10.
     library.responses = {
         commits("\xE0\xA1"
                 "a\xE0"
-                "b\xE0")};
+                "b\xE9\xFE"
+                "\xE6"
+                "c\xE9")};
     editor.keys = {'x'};
-    EXPECT_EQ(take(5), (Keys{0xE09F, 'a', 315, 'b', 315}));
+    EXPECT_EQ(take(8), (Keys{0xE09F, 'a', key::f1, 'b', 0xE59E, key::f7, 'c', key::f10}));
 }
 
 TEST_F(KeyLoop, CommittedWordIsHandedOutOneKeyPerCallWithoutReadingTheKeyboard) {

@@ -194,9 +194,17 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     EXPECT_EQ(conversionState().conversionActive, 1);
     EXPECT_NE(conversionState().cannaModule, nullptr);
     EXPECT_EQ(conversionState().jrKanjiString, ::jrKanjiString);
-    ASSERT_EQ(library.requests.size(), 2u);
+    ASSERT_EQ(library.requests.size(), 4u);
     EXPECT_EQ(library.requests[0].second, "/etc/fake.canna");
     EXPECT_EQ(library.requests[1].first, KC_INITIALIZE);
+    // Then the settings: the server connection kept however long the typing in direct
+    // mode, and the function keys bound.
+    EXPECT_EQ(library.requests[2],
+              std::make_pair(KC_PARSE, std::string("(setq n-keys-to-disconnect 0)")));
+    EXPECT_EQ(library.requests[3].first, KC_PARSE);
+    EXPECT_NE(library.requests[3].second.find("(set-key 'yomi-mode \"\\F7\" '(katakana zenkaku))"),
+              std::string::npos)
+        << library.requests[3].second;
 
     // The warnings reach standard error in the terminal's codeset.
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
@@ -207,10 +215,28 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     std::string cut = "w";
     for (int i = 0; i < 127; ++i) cut += "\xE3\x81\x82";  // cut between characters
     EXPECT_EQ(errors, "\xE8\xBE\x9E\xE6\x9B\xB8\n" + cut + "\n");
-    ASSERT_EQ(library.requests.size(), 3u);
-    EXPECT_EQ(library.requests[2].first, KC_FINALIZE);
+    ASSERT_EQ(library.requests.size(), 5u);
+    EXPECT_EQ(library.requests[4].first, KC_FINALIZE);
     EXPECT_EQ(conversionState().cannaModule, nullptr);
     EXPECT_EQ(conversionState().conversionActive, 0);
+}
+
+TEST(ConversionStartup, BasicKeysBindNoFunctionKeys) {
+    if (!hostResolves()) GTEST_SKIP() << "the local host name does not resolve";
+    FakeLibrary library;
+    setenv("QUORLINE_ENGINE", "canna", 1);
+    setenv("QUORLINE_KEYS", "basic", 1);
+    freshConversionState();
+    conversionState().startupPending = 1;
+    CannaInput::startupOnce();
+    unsetenv("QUORLINE_ENGINE");
+    unsetenv("QUORLINE_KEYS");
+    EXPECT_FALSE(conversionState().functionKeys);
+    ASSERT_EQ(library.requests.size(), 2u);
+    EXPECT_EQ(library.requests[0].first, KC_INITIALIZE);
+    EXPECT_EQ(library.requests[1],
+              std::make_pair(KC_PARSE, std::string("(setq n-keys-to-disconnect 0)")));
+    CannaInput::stopConversion();
 }
 
 TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {

@@ -4,9 +4,11 @@ alike) and with Anthy through uim where it is installed.
 
 The guard on readings Canna's client library cannot be trusted with commits such a
 reading before a key that would reach its fault: the key is then handled as if typed
-next, so nothing typed is lost.
+next, so nothing typed is lost. The function keys change the reading's characters as
+every Japanese input method does; none types a stray letter.
 """
 
+import glob
 import time
 import unittest
 
@@ -16,6 +18,46 @@ from quorline_e2e import CTRL_O, SessionTest
 CTRL_A, CTRL_G = b"\x01", b"\x07"
 ESC = b"\x1b"
 UP, LEFT, HOME = b"\x1b[A", b"\x1b[D", b"\x1b[H"
+F1, F2, F5 = b"\x1bOP", b"\x1bOQ", b"\x1b[15~"
+F6, F7, F8, F9, F10 = b"\x1b[17~", b"\x1b[18~", b"\x1b[19~", b"\x1b[20~", b"\x1b[21~"
+
+
+def uim_has(engine):
+    return bool(glob.glob("/usr/lib/*/libuim.so.8") and
+                glob.glob(f"/usr/lib/*/uim/plugin/libuim-{engine}*.so"))
+
+
+class Engines(SessionTest):
+    """Canna with a server of the test's own, and Anthy through uim where installed."""
+
+    def setUp(self):
+        self.server = private_server.PrivateServer()
+        self.addCleanup(self.server.close)
+        self.engines = {"canna": dict(self.server.env, QUORLINE_ENGINE="canna")}
+        if uim_has("anthy"):
+            self.engines["uim:anthy"] = {"QUORLINE_ENGINE": "uim:anthy",
+                                         "CANNAHOST": private_server.unserved_name()}
+
+    def start(self, env, calls=("quorline('> ')",)):
+        s = self.session(calls=list(calls), env=env)
+        s.wait_for(">")
+        s.japanese_on()
+        return s
+
+    def reading_after(self, s, keys, preedit):
+        """Types the keys one at a time; waits until the line shows |preedit|."""
+        for key in keys:
+            s.send(key)
+            time.sleep(0.05)
+        s.wait_row(0, f"> |{preedit}|")
+
+    def commit_and_accept(self, s, line):
+        """Enter commits the reading (the line shows it), Enter accepts: the result."""
+        s.send(b"\r")
+        s.wait_row(0, f"> {line}")
+        s.send(b"\r")
+        [result] = s.wait_results(1)
+        return result.decode("shift_jis")
 
 
 @unittest.skipUnless(private_server.available(), "cannaserver is not installed")
@@ -99,6 +141,79 @@ class GuardedReadings(SessionTest):
         s.wait_row(0, "> か")
         s.send(CTRL_O + b"\r")
         self.assertEqual(s.wait_results(1), ["か".encode("shift_jis")])
+
+
+
+@unittest.skipUnless(private_server.available(), "cannaserver is not installed")
+class FunctionKeys(Engines):
+
+    def test_nihongo_f7_gives_katakana(self):
+        for name, env in self.engines.items():
+            with self.subTest(engine=name):
+                s = self.start(env)
+                self.reading_after(s, [b"nihongo", F7], "ニホンゴ")
+                self.assertEqual(self.commit_and_accept(s, "ニホンゴ"), "ニホンゴ")
+
+    def test_f6_to_f10_change_the_reading(self):
+        # Each from the katakana F7 made, so that F6 has something to change back.
+        cases = [(F6, "にほんご"), (F8, "ﾆﾎﾝｺﾞ"), (F9, "ｎｉｈｏｎｇｏ"), (F10, "nihongo")]
+        for name, env in self.engines.items():
+            for key, reading in cases:
+                with self.subTest(engine=name, reading=reading):
+                    s = self.start(env)
+                    self.reading_after(s, [b"nihongo", F7], "ニホンゴ")
+                    self.reading_after(s, [key], reading)
+                    self.assertEqual(self.commit_and_accept(s, reading), reading)
+
+    def test_f7_changes_the_segment_being_converted(self):
+        # Converted (日本語), and with the candidate list open: the segment becomes
+        # katakana, nothing is typed behind it.
+        for name, env in self.engines.items():
+            for spaces in (b" ", b"  "):
+                with self.subTest(engine=name, spaces=len(spaces)):
+                    s = self.start(env)
+                    s.send(b"nihongo")
+                    s.wait_row(0, "> |にほんご|")
+                    for space in spaces:
+                        s.send(bytes([space]))
+                        time.sleep(0.2)
+                    s.wait_until(lambda s: s.row(s.bottom_row) != "[ あ ]",
+                                 what="the conversion")
+                    self.reading_after(s, [F7], "ニホンゴ")
+                    self.assertEqual(self.commit_and_accept(s, "ニホンゴ"), "ニホンゴ")
+
+    def test_keys_the_reading_has_no_use_for_type_nothing(self):
+        for name, env in self.engines.items():
+            with self.subTest(engine=name):
+                s = self.start(env)
+                self.reading_after(s, [b"nihongo", F1, F2, F5], "にほんご")
+                time.sleep(0.3)
+                self.assertEqual(s.row(0), "> |にほんご|")
+                self.assertEqual(self.commit_and_accept(s, "にほんご"), "にほんご")
+
+    def test_basic_keys_keep_the_design_codes_without_a_stray_letter(self):
+        for name, env in self.engines.items():
+            with self.subTest(engine=name):
+                s = self.start(dict(env, QUORLINE_KEYS="basic"))
+                self.reading_after(s, [b"nihongo", F1, F2, F5, F7, F10], "にほんご")
+                time.sleep(0.3)
+                self.assertEqual(s.row(0), "> |にほんご|")
+                self.assertEqual(self.commit_and_accept(s, "にほんご"), "にほんご")
+
+
+@unittest.skipUnless(private_server.available(), "cannaserver is not installed")
+class LongTyping(Engines):
+
+    def test_600_keys_with_japanese_input_off_print_nothing_at_exit(self):
+        s = self.session(calls=["quorline('> ')"], env=self.engines["canna"])
+        s.wait_for(">")
+        s.send(b"a" * 600)
+        s.wait_until(lambda s: s.row(7).startswith("a" * 40), what="600 letters")
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"a" * 600])
+        self.assertEqual(s.wait_exit(), 0)
+        screen = "\n".join(s.screen())
+        self.assertNotIn("アンマウント", screen)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/key_names.h"
+#include "common/key_names.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "common/heap.h"
-#include "tests/support/key_names.h"
+#include "common/key_names.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "common/key_names.h"
 #include "platform/encoding/codeset.h"
 #include "platform/files/os2_find.h"
 #include "platform/terminal/terminal_output.h"
 #include "tests/search/fake_find_layer.h"
 #include "tests/search/temp_directory.h"
 #include "tests/support/failing_heap.h"
-#include "tests/support/key_names.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/virtual_screen.h"

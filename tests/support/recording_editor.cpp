@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tests/support/key_names.h"
+#include "common/key_names.h"
 
 void RecordingEditor::bindEditingKeys() {
     const std::pair<KeyCode, KeyBinding> keys[] = {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/key_names.h"
 #include "platform/encoding/codeset.h"
 #include "platform/terminal/terminal_output.h"
-#include "tests/support/key_names.h"
 #include "tests/support/pty_emulator.h"
 #include "tests/support/recording_editor.h"
 

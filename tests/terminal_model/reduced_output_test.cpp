@@ -14,9 +14,9 @@
 #include <string>
 
 #include "common/heap.h"
+#include "common/key_names.h"
 #include "platform/encoding/codeset.h"
 #include "platform/terminal/terminal_output.h"
-#include "tests/support/key_names.h"
 #include "tests/support/pty_emulator.h"
 #include "tests/support/recording_editor.h"
 
