@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -65,6 +66,7 @@ void ScreenWriter::forgetLayoutFrom(const Position& at) {
     blankStart = -1;
     shiftedLeft = 0;
     rowEnd.row = -1;
+    wideStarts.clear();
 }
 
 // Whether a glyph at this place is sent. Until the line's first row has scrolled away a
@@ -148,24 +150,62 @@ void ScreenWriter::restartLine(std::string_view moveAndErase, int column) {
     startAt(column);
 }
 
+// Where the cursor lands when the terminal joins the line's rows and wraps them again at
+// the new width, as the terminal wraps text: a double-width character that does not fit
+// at a row's end goes to the next row. A column that one skipped in the old rows is kept
+// as a blank (GNU screen) or dropped (tmux). What stood before the line on its first row
+// is taken as narrow. The column is the width while a wrap is pending.
+ScreenPosition ScreenWriter::reflowed(int old, bool keepSkipped) const {
+    const int end = position.row * old + std::min(position.column, old);
+    int row = 0, column = 0;
+    auto place = [&](int width) {
+        if (column + width > columns) {
+            ++row;
+            column = 0;
+        }
+        column += width;
+    };
+    for (int cell = 0; cell < end;) {
+        if (cell >= startColumn && cell % old == old - 1 && gapAt(cell / old)) {
+            if (keepSkipped) place(1);
+            ++cell;
+            continue;
+        }
+        const bool wide = cell >= startColumn && cell + 1 < end &&
+                          static_cast<std::size_t>(cell) < wideStarts.size() && wideStarts[cell];
+        place(wide ? 2 : 1);
+        cell += wide ? 2 : 1;
+    }
+    return Position{row, column, false};
+}
+
 bool ScreenWriter::rewrap(int count, int reportedColumn) {
     const int old = columns;
     setColumns(count);
     if (position.absolute || position.row < 0 || columns == old) return false;
-    if (!gaps.empty() && *gaps.begin() < position.row) return false;
-    const int offset = position.row * old + position.column;  // from the start row's start
-    const int row = offset / columns, column = offset % columns;
-    if (column == reportedColumn) {
-        position.row = row;
-        position.column = column;
-    } else if (column == 0 && row > 0 && reportedColumn == columns - 1) {
-        position.row = row - 1;  // the wrap still pending at the end of the row
-        position.column = columns;
-    } else {
-        return false;
+    // The way of rewrapping whose cursor column is the reported one, or within a column or
+    // two of it (GNU screen may leave its cursor a cell off the text it rewrapped).
+    constexpr int tolerance = 2;
+    int best = tolerance + 1;
+    for (const bool keepSkipped : {false, true}) {
+        if (keepSkipped && gaps.empty()) break;  // the same rows
+        Position p = reflowed(old, keepSkipped);
+        if (p.column >= columns && reportedColumn == 0) {
+            ++p.row;  // the wrap taken
+            p.column = 0;
+        } else if (p.column == 0 && p.row > 0 && reportedColumn == columns - 1) {
+            --p.row;  // the wrap still pending at the end of the row
+            p.column = columns;
+        }
+        const int off = std::abs(std::min(p.column, columns - 1) - reportedColumn);
+        if (off >= best) continue;
+        best = off;
+        position = p;
     }
+    if (best > tolerance) return false;
     saved = position;
     gaps.clear();
+    wideStarts.clear();
     rowEnd.row = -1;
     extent = cellOf(position);  // what stood behind the cursor is not followed into new rows
     blankStart = -1;
@@ -210,6 +250,7 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
     }
     const Position at = advance(width);
     if (!at.absolute) noteCells(at, bytes);
+    if (!at.absolute && at.row >= 0) noteWidth(cellOf(at), width);
     if (!at.absolute && at.column + width >= columns)
         rowEnd = RowEnd{at.row, width, callers, std::string(bytes)};
     if (!reach(at)) return;
@@ -217,6 +258,17 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
         sink.raw(bytes, position);
     else
         sink.glyph(at, bytes, width, position);
+}
+
+void ScreenWriter::noteWidth(int cell, int width) {
+    const auto at = static_cast<std::size_t>(cell);
+    if (width == 2) {
+        if (at + 2 > wideStarts.size()) wideStarts.resize(at + 2);
+        wideStarts[at] = true;
+        wideStarts[at + 1] = false;
+    } else if (at < wideStarts.size()) {
+        wideStarts[at] = false;
+    }
 }
 
 void ScreenWriter::noteCells(const Position& at, std::string_view bytes) {

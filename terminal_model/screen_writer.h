@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "terminal_model/output_encoder.h"
 #include "terminal_model/screen_sink.h"
@@ -23,6 +24,8 @@ class ScreenWriter {
         position = other.position;
         saved = other.saved;
         gaps = other.gaps;
+        wideStarts = other.wideStarts;
+        rowEnd = other.rowEnd;
         extent = other.extent;
         screenRows = other.screenRows;
         topRow = other.topRow;
@@ -32,10 +35,10 @@ class ScreenWriter {
     }
     void setColumns(int count) { columns = count < 2 ? 2 : count; }
     // The terminal is now this wide and says its cursor is in this 0-based column. When
-    // that is where rewrapping the line's rows to the new width puts it (as tmux, VTE and
-    // most terminals do), the cursor is followed in the new rows; true if so. Otherwise
-    // (a terminal that cuts rows, or a row end skipped by a double-width character) the
-    // rows are kept as they were.
+    // that is where rewrapping the line's rows to the new width puts it (as tmux, GNU
+    // screen, VTE and most terminals do, each its own way with a column a double-width
+    // character skipped), the cursor is followed in the new rows; true if so. Otherwise
+    // (a terminal that cuts rows) the rows are kept as they were.
     bool rewrap(int count, int reportedColumn);
     int columnCount() const { return columns; }
     // Where the line's first cell is after a change of width, as rows above the cursor's
@@ -120,6 +123,8 @@ class ScreenWriter {
     bool belowLineEnd() const;
     int cellOf(const Position& p) const { return p.row * columns + p.column; }
     void noteCells(const Position& at, std::string_view bytes);
+    void noteWidth(int cell, int width);
+    Position reflowed(int oldColumns, bool keepSkipped) const;
     // The rows the line is shown on: the screen's, but for a status row kept at the bottom.
     int lineRows() const { return screenRows - (bottomReserved && screenRows > 2 ? 1 : 0); }
     bool onScreen(int lineRow) const { return lineRow >= topRow && lineRow < topRow + lineRows(); }
@@ -134,6 +139,9 @@ class ScreenWriter {
     Position position;
     Position saved;
     std::set<int> gaps;  // rows whose last column a double-width character skipped
+    // The cells (counted from the start of the first row) where a double-width glyph
+    // starts, for the rows a terminal rewraps on a resize.
+    std::vector<bool> wideStarts;
     int pendingLead = -1;
     int startColumn = 0;  // where the line began in its first row
     // Cells counted from the start of the first row, in the line's rows: where the cells

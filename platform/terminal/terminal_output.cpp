@@ -158,12 +158,21 @@ bool TerminalOutput::moveToLineStart() {
     } else {
         row = resizedCursorRow - resizedStart.rowsAbove;
         // The start went above the top row (into the terminal's history): everything shown
-        // above the cursor is the line's.
-        if (row < 1) {
+        // above the cursor is the line's. The erase from the top left corner pushes the
+        // screen into the history first (tmux's scroll-on-clear), with the line's first
+        // rows there, so that they do not come back into view as part of a copy.
+        const bool intoHistory = row < 1;
+        if (intoHistory) {
             row = 1;
             column = 0;
         }
-        std::snprintf(sequence, sizeof sequence, "\33[%d;%dH\33[J", row, column + 1);
+        if (row == 1 && column == 0 && !intoHistory) {
+            // The line starts exactly at the top: the rows above it in the history are
+            // output before it, and the screen is the line alone: no copy of it goes there.
+            std::snprintf(sequence, sizeof sequence, "\33[2;1H\33[J\33[1;1H\33[K");
+        } else {
+            std::snprintf(sequence, sizeof sequence, "\33[%d;%dH\33[J", row, column + 1);
+        }
         --row;
     }
     resizedCursorRow = 0;

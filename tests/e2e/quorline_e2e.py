@@ -16,7 +16,7 @@ what the screen shows.
         assert s.results() == [b"abc", b""]
 
 Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), stdin=None,
-        cores=False, stdout=None, jobs=False, program=None)
+        cores=False, stdout=None, jobs=False, program=None, terminal="tmux")
     calls   a list of REXX expressions, each evaluated once in turn, e.g.
             ["quorline('> ')", "quorline(, 'abc')", "quorline()"]; its result is recorded.
     script  REXX source of a program of your own (instead of calls). It finds the results
@@ -33,11 +33,16 @@ Session(calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25), st
             see wait_stopped and resume.
     cores   the program runs in its own directory with no limit on core files, so that
             core_dumped() can tell whether it left one.
+    terminal "tmux", or "screen": GNU screen runs in the pane and the program in screen
+            (TERM=screen); the pane shows screen's window, and history() is screen's
+            scrollback. Both rewrap their rows when the pane is resized (resize()).
 
 Methods:
     send(data)           exact bytes (bytes or str, str as UTF-8) to the terminal input
     send_keys(*names)    tmux key names: "Up", "Home", "DC" (Delete), "C-a", "Escape", ...
     screen()             the 25 rows as text, trailing blanks removed
+    history()            the rows scrolled off the top and the screen's, as text
+    resize(columns, rows) the terminal's new size
     row(n)               one row (0-based)
     marks(n)             how each character of row n is drawn: "R" reversed, "U"
                          underlined, "." neither (trailing blanks removed, as in row)
@@ -83,6 +88,7 @@ import unittest
 
 REGINA = shutil.which("regina") or "/usr/bin/regina"
 TMUX = shutil.which("tmux") or "/usr/bin/tmux"
+SCREEN = shutil.which("screen") or "/usr/bin/screen"
 
 # QUORLINE_E2E_VALGRIND=1 runs regina under valgrind's memcheck, one log per process in
 # QUORLINE_E2E_VALGRIND_LOGS; an error or a leak makes the program exit with 97.
@@ -287,25 +293,43 @@ class Session:
     """One regina program in a private tmux server; see the module docstring."""
 
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None, size=(80, 25),
-                 stdin=None, cores=False, stdout=None, jobs=False, program=None):
+                 stdin=None, cores=False, stdout=None, jobs=False, program=None,
+                 terminal="tmux"):
         self.lang = lang
+        self.terminal = terminal
         self.codeset = codeset_of(lang)
         self.dir = tempfile.mkdtemp(prefix="quorline-e2e-")
         self.socket = "quorline-" + os.path.basename(self.dir)
         self.results_path = os.path.join(self.dir, "results")
         path = write_program(self.dir, calls, script, program)
+        if terminal == "screen":
+            env = dict(env or {}, TERM="screen")
         environment = program_environment(lang, self.dir, env)
         wrapper = self._write_wrapper(path, environment, stdin, cores, stdout, jobs,
                                       in_own_directory=program is not None)
+        command = ("bash " if jobs else "sh ") + wrapper
+        if terminal == "screen":
+            command = self._in_screen(command)
         columns, rows = size
         self.bottom_row = rows - 1
         # tmux itself must run in a UTF-8 locale to draw wide characters.
         tmux_env = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
         subprocess.run([TMUX, "-L", self.socket, "-f", "/dev/null", "new-session", "-d",
-                        "-x", str(columns), "-y", str(rows), "-s", "main",
-                        ("bash " if jobs else "sh ") + wrapper],
+                        "-x", str(columns), "-y", str(rows), "-s", "main", command],
                        check=True, env=tmux_env)
         self._wait_file("stty.before")
+
+    def _in_screen(self, command):
+        """GNU screen of its own (sockets in the session's directory) running command."""
+        self.screen_dir = os.path.join(self.dir, "screens")
+        os.mkdir(self.screen_dir, 0o700)
+        rc = os.path.join(self.dir, "screenrc")
+        with open(rc, "w") as f:
+            # No escape key the tests would type; scrollback to look at; no alternate screen.
+            f.write("startup_message off\nescape ^]]\ndefscrollback 2000\naltscreen off\n"
+                    "defutf8 on\nterm screen\n")
+        return (f"env SCREENDIR={shlex.quote(self.screen_dir)} {SCREEN} -U -c {shlex.quote(rc)}"
+                f" -S main {command}")
 
     def _write_wrapper(self, program, environment, stdin, cores, stdout=None, jobs=False,
                        in_own_directory=False):
@@ -366,6 +390,23 @@ class Session:
 
     def row(self, n):
         return self.screen()[n]
+
+    def history(self):
+        if self.terminal != "screen":
+            text = self._tmux("capture-pane", "-p", "-S", "-", "-t", "main", capture=True)
+            return [row.rstrip() for row in text.split("\n")[:-1]]
+        path = os.path.join(self.dir, "hardcopy")
+        if os.path.exists(path):
+            os.remove(path)
+        subprocess.run([SCREEN, "-S", "main", "-X", "hardcopy", "-h", path], check=True,
+                       env=dict(os.environ, SCREENDIR=self.screen_dir))
+        self.wait_until(lambda s: os.path.exists(path), what="screen's hardcopy")
+        time.sleep(0.05)  # written whole
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return [row.rstrip() for row in f.read().split("\n")]
+
+    def resize(self, columns, rows):
+        self._tmux("resize-window", "-t", "main", "-x", str(columns), "-y", str(rows))
 
     def marks(self, n):
         text = self._tmux("capture-pane", "-p", "-e", "-t", "main", capture=True)
