@@ -79,7 +79,11 @@ void UndoList::clear() {
     bytes = 0;
 }
 
+// A note within a noted command (a command that runs another, such as typed characters
+// inserted while it waits for a key) begins the edit anew: what the outer command changed
+// so far goes with the edit before it, as the line it noted would have put it back.
 void UndoList::note(int pos) {
+    if (noted) absorbPending();
     pending = Edit{};
     pending.pos = pos;
     noted = true;
@@ -180,11 +184,17 @@ void UndoList::keepWithinLimit(const char* text, const unsigned char* classes, i
     bytes = keptBytes + costOf(edits.front());
 }
 
+// What the command that undoes changed before it (a search that showed an entry, then
+// undo) is taken back with the newest edit: the line comes back as the edit found it.
 UndoList::Edit UndoList::takeNewest() {
-    noted = false;
-    pending = Edit{};
     Edit newest = std::move(edits.back());
     edits.pop_back();
     bytes -= costOf(newest);
+    if (noted) {
+        newest.changes.insert(newest.changes.end(), pending.changes.begin(), pending.changes.end());
+        newest.removedBytes += pending.removedBytes;
+    }
+    noted = false;
+    pending = Edit{};
     return newest;
 }

@@ -247,7 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    0},
         SearchCase{
-            "prefix_ends_between_characters", {NIHON "x"}, "\x93", {pageUp}, "\x93", 1, "", 0}),
+            "prefix_ends_between_characters", {NIHON "x"}, "\x93", {pageUp}, "\x93", 1, "", 0},
+        // Undo right from a search takes back the entry it showed with the edit before it.
+        SearchCase{"undo_ends_the_search_and_takes_back_the_edit_before",
+                   commands,
+                   "",
+                   {'a', 'b', ctrlR, 'm', 'a', ctrlUnderscore},
+                   "",
+                   0,
+                   "",
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef NIHON
