@@ -31,7 +31,7 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
     noteStatusMark(text);
     // A text cut by the buffer may end inside a character, which the conversion drops.
     statusWidth = eucToSjis(text, shownStatus);
-    showStatus();
+    if (!statusDrawingHeld) showStatus();
 }
 
 // Where the marked bytes of the formatted EUC-JP text fall in its Shift_JIS form.
@@ -91,7 +91,13 @@ void TtyCannaInput0::showStatus() {
 void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
     const int oldRow = statusRow;
     const bool moved = columns != this->columns || rows != statusRow;
-    setScreenSize(columns, rows);
+    if (setScreenSize(columns, rows) && guideHeld()) {
+        // The list paged again at the new width; what it shows now is drawn below.
+        repageGuideLine();
+        statusDrawingHeld = true;
+        showModeAndGuide(conversionState().modeString);
+        statusDrawingHeld = false;
+    }
     if (!moved) return;
     // Where the terminal says the line now starts, it is drawn again whole at the new
     // width (its rows may have been cut, kept or rewrapped): nothing of the old picture,

@@ -80,6 +80,8 @@ class TtyCannaInput0 : public CannaInput {
     int statusMarkStart = 0;
     int statusMarkLength = 0;
     platform::TextMarks textMarks;
+    // While set, statusPrintf only takes the text, which the caller draws later.
+    bool statusDrawingHeld = false;
     std::string prompt;
     // The text of the last incremental search, which a search begun with a repeat takes.
     std::string lastSearchText;

@@ -19,8 +19,8 @@ CannaInput::CannaInput(int columns, int rows) : LineInput() {
 // The conversion library is left alone here: shutting it down is the exit routine's job.
 CannaInput::~CannaInput() = default;
 
-void CannaInput::setScreenSize(int columns, int rows) {
+bool CannaInput::setScreenSize(int columns, int rows) {
     this->columns = columns;
     statusRow = rows;
-    fitGuideLine(columns);
+    return fitGuideLine(columns);
 }

@@ -23,7 +23,12 @@ class CannaInput : public LineInput {
     // True when rawGetkey has a key at once; here never.
     virtual bool rawKeyWaiting();
 
-    void setScreenSize(int columns, int rows);
+    // True when the conversion library's guide line got another width.
+    bool setScreenSize(int columns, int rows);
+    // After the guide line's width changed with the list open: the list is paged again at
+    // the new width, the same candidate chosen, and the guide line, mode and preedit kept
+    // for the screen to be drawn again (nothing is drawn here).
+    void repageGuideLine();
 
     // One-time start-up and shut-down of the conversion library: started by the first
     // call that reads keys from a terminal (data lines never use it). stopConversion is
@@ -103,4 +108,8 @@ class CannaInput : public LineInput {
     void holdEcho(const jrKanjiStatus& status);
     void showHeldEcho();
     void printModeAndGuide(const char* mode);
+    bool keyUnseen(int code, jrKanjiStatus* status);
+    void keepShownReading(const char* echo, int revPos, int revLen);
+    void buildReading(const char* echo, int revPos, int revLen, char* text, TextMark* marks, int* n,
+                      int* cursor);
 };

@@ -40,5 +40,8 @@ constexpr int f9 = CANNA_KEY_F9;
 constexpr int f10 = CANNA_KEY_F10;
 // Key 511 in committed text.
 constexpr int undefined = CANNA_KEY_Undefine;
+// Not a key: asks the uim adapter for the status as it stands (its guide line paged again
+// at the width it was told last), without touching the engine. Canna never gets it.
+constexpr int guideRefresh = -2;
 
 }  // namespace libraryCode

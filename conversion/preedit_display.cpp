@@ -60,6 +60,26 @@ void CannaInput::preeditPrintf(const char* format, ...) {
 // The echo between two bars, its segment (revPos, revLen: bytes of the EUC-JP echo)
 // reversed and the rest underlined, the cursor at the segment's start.
 void CannaInput::showReading(const char* echo, int revPos, int revLen) {
+    char text[preeditBufferSize];
+    TextMark marks[preeditBufferSize] = {};
+    int n = 0, cursor = 0;
+    buildReading(echo, revPos, revLen, text, marks, &n, &cursor);
+    showPreedit(text, marks, n, cursor);
+}
+
+// The preedit showReading would show, taken as the one on the screen, which the caller
+// draws again whole.
+void CannaInput::keepShownReading(const char* echo, int revPos, int revLen) {
+    int n = 0, cursor = 0;
+    buildReading(echo, revPos, revLen, shownPreedit, shownMarks, &n, &cursor);
+    preeditWidth = n;
+    preeditCursor = pushesPreedit() ? cursor : n;
+}
+
+// text and marks: preeditBufferSize each; n: the bytes of text, cursor: the segment's
+// column in it.
+void CannaInput::buildReading(const char* echo, int revPos, int revLen, char* text, TextMark* marks,
+                              int* n, int* cursor) {
     const int length = static_cast<int>(std::strlen(echo));
     const int start = eucBoundaryAtOrBefore(echo, length, std::max(revPos, 0));
     const int end =
@@ -67,23 +87,23 @@ void CannaInput::showReading(const char* echo, int revPos, int revLen) {
     const int cuts[] = {0, start, end, length};
     const TextMark pieceMarks[] = {TextMark::underline, TextMark::reverse, TextMark::underline};
 
-    char text[preeditBufferSize];
-    TextMark marks[preeditBufferSize] = {};
-    int n = 0;
-    text[n++] = '|';
-    int cursor = 1;
+    int at = 0;
+    marks[at] = TextMark::none;
+    text[at++] = '|';
+    *cursor = 1;
     for (int piece = 0; piece < 3; ++piece) {
         char part[echoCopySize];
         const int bytes = cuts[piece + 1] - cuts[piece];
         std::memcpy(part, echo + cuts[piece], bytes);
         part[bytes] = 0;
-        const int converted = eucToSjis(part, text + n);
-        std::fill(marks + n, marks + n + converted, pieceMarks[piece]);
-        n += converted;
-        if (piece == 0) cursor = n;
+        const int converted = eucToSjis(part, text + at);
+        std::fill(marks + at, marks + at + converted, pieceMarks[piece]);
+        at += converted;
+        if (piece == 0) *cursor = at;
     }
-    text[n++] = '|';
-    showPreedit(text, marks, n, cursor);
+    marks[at] = TextMark::none;
+    text[at++] = '|';
+    *n = at;
 }
 
 // Shows n bytes of Shift_JIS text with their marks as the preedit in place of the old

@@ -104,7 +104,9 @@ void UimSession::setGuideWidth(int columns) {
 }
 
 int UimSession::pressKey(int code, char* buffer, int size, jrKanjiStatus* status) {
-    if (code == libraryCode::japaneseMode && !composing()) {
+    if (code == libraryCode::guideRefresh) {
+        // The status as it stands: the guide line is built again at the width told.
+    } else if (code == libraryCode::japaneseMode && !composing()) {
         toggleJapanese();
     } else if (!japaneseOn()) {
         // Direct input: every key comes back as itself, as from the library.

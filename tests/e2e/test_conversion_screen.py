@@ -7,7 +7,7 @@ import signal
 import unittest
 
 from quorline_e2e import STATUS_ROW, SessionTest
-from test_conversion import ENGINES, over_engines
+from test_conversion import ENGINES, list_position, open_candidate_list, over_engines
 
 
 @unittest.skipUnless(ENGINES, "no conversion engine on this machine")
@@ -55,6 +55,29 @@ class TallLine(SessionTest):
         s.send(b"\r\r")
         digits = b"0123456789" * 15
         self.assertEqual(s.wait_results(1), [digits + "か".encode("cp932")])
+
+
+@unittest.skipUnless([e for e in ENGINES if e.lists], "no engine with a list")
+class ListThroughResize(SessionTest):
+
+    @over_engines
+    def test_candidate_list_open_during_a_resize_is_paged_at_the_new_width(self, e):
+        if not e.lists:
+            self.skipTest(f"{e.name} shows no list for this reading")
+        s = self.session(env=e.env)
+        guide = open_candidate_list(s, e)
+        chosen = list_position(guide)
+        line = s.row(0)
+        s._tmux("resize-window", "-t", "main", "-x", "30", "-y", "25")
+        # The same candidate chosen, its position still at the row's end, within the row.
+        s.wait_until(lambda s: list_position(s.row(STATUS_ROW)) == chosen,
+                     what=f"the list paged again at 30 columns with {chosen}")
+        self.assertLessEqual(len(s.row(STATUS_ROW).encode("cp932")), 29)
+        self.assertIn("R", s.marks(STATUS_ROW))
+        self.assertEqual(s.row(0), line)
+        # The candidate chosen before the resize is the one committed.
+        s.send(b"\r\r")
+        s.wait_row(0, line.replace("|", ""))
 
 
 SKK = next((e for e in ENGINES if e.name == "uim:skk"), None)

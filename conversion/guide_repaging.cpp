@@ -1,0 +1,93 @@
+// A candidate list open while the terminal changes width: the library pages its list when
+// the list opens, so it is opened again at the new width and brought back to the candidate
+// chosen. Nothing is drawn: the screen is drawn again whole after a resize.
+#include <cctype>
+#include <cstring>
+
+#include "conversion/canna_input.h"
+#include "conversion/euc_text.h"
+#include "conversion/library_codes.h"
+
+namespace {
+
+constexpr int space = ' ';
+// Spaces that may take a conversion to its list (Canna: two, after the first candidate).
+constexpr int spacesToList = 4;
+
+struct ListPlace {
+    int chosen = 0;  // 1-based; 0: no list
+    int count = 0;
+};
+
+// The "i/N" that ends the guide line of a list (Canna's form, which the uim adapter keeps).
+ListPlace placeIn(const char* guide) {
+    int end = static_cast<int>(std::strlen(guide));
+    while (end > 0 && guide[end - 1] == ' ') --end;
+    int at = end;
+    auto number = [&](int* value) {
+        int digits = 0, scale = 1;
+        *value = 0;
+        while (at > 0 && std::isdigit(static_cast<unsigned char>(guide[at - 1]))) {
+            *value += (guide[--at] - '0') * scale;
+            scale *= 10;
+            if (++digits > 6) return false;
+        }
+        return digits > 0;
+    };
+    ListPlace place;
+    int count = 0, chosen = 0;
+    if (!number(&count) || at == 0 || guide[--at] != '/' || !number(&chosen)) return place;
+    if (chosen < 1 || chosen > count) return place;
+    place.chosen = chosen;
+    place.count = count;
+    return place;
+}
+
+}  // namespace
+
+void CannaInput::repageGuideLine() {
+    ConversionState& state = conversionState();
+    if (!state.conversionActive || !guideHeld() || state.readingRisk != ReadingRisk::none) return;
+    const ListPlace before = placeIn(state.guideCopy);
+    if (before.chosen == 0) return;
+    jrKanjiStatus status = {};
+    if (!state.guardsReading) {
+        // The uim adapter builds its guide line itself: it only has to tell it again.
+        keyUnseen(libraryCode::guideRefresh, &status);
+        return;
+    }
+    if (!keyUnseen(libraryCode::cancel, &status)) return;
+    for (int k = 0; k < spacesToList && placeIn(state.guideCopy).chosen == 0; ++k) {
+        if (!keyUnseen(space, &status)) return;
+    }
+    for (int k = 0; k < before.count; ++k) {
+        const ListPlace now = placeIn(state.guideCopy);
+        if (now.chosen == 0 || now.chosen == before.chosen) break;
+        if (!keyUnseen(now.chosen < before.chosen ? libraryCode::right : libraryCode::left,
+                       &status))
+            return;
+    }
+}
+
+// One code to the library, its report kept and nothing shown; false when it committed
+// text (not expected of these keys), which stops the paging where it is.
+bool CannaInput::keyUnseen(int code, jrKanjiStatus* status) {
+    ConversionState& state = conversionState();
+    *status = {};
+    char result[resultBufferSize];
+    const int committed =
+        state.jrKanjiString(conversionContext, code, result, resultBufferSize, status);
+    keepGuideLine(status);
+    if (status->info & KanjiModeInfo) {
+        const char* mode = reinterpret_cast<const char*>(status->mode);
+        copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
+        state.modeString = state.modeCopy;
+    }
+    if (status->length > 0 && status->echoStr != nullptr) {
+        char echo[echoCopySize];
+        copyWholeEuc(echo, echoCopySize, reinterpret_cast<const char*>(status->echoStr),
+                     status->length);
+        keepShownReading(echo, status->revPos, status->revLen);
+    }
+    return committed < 1;
+}
