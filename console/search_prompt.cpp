@@ -63,13 +63,20 @@ CommandResult TtyCannaInput0::incrementalSearch(bool backward) {
                   cursorIndex,
                   std::string(shownStatus, statusWidth > 0 ? statusWidth : 0)};
     search.start = search.place = beginSearchBrowsing();
+    // The status row shows the search text while no reading needs it.
+    struct StatusRowLoan {
+        CannaInput& editor;
+        ~StatusRowLoan() { editor.lendStatusRow(false); }
+    } loan{*this};
+    lendStatusRow(true);
     for (;;) {
         // Keys typed ahead are taken first and the status row drawn once they are in:
         // its sequences would make the line's changes meanwhile go out whole, key by key,
         // where they now reach the terminal as one difference.
-        if (!rawKeyWaiting()) showStatusText(searchLabel + search.text);
-        // Straight from the keyboard: the conversion would show its mode over the search.
-        const KeyCode key = rawGetkey();
+        if (!keyWaiting()) showStatusText(searchLabel + search.text);
+        // With Japanese input on, through the conversion: a reading shows in the line and
+        // is committed into the search text; keys it hands back act on the search.
+        const KeyCode key = japaneseInputOn() ? getkey() : rawGetkey();
         if (!takeSearchKey(search, key)) return leaveSearch(search, key);
     }
 }
@@ -92,6 +99,7 @@ bool TtyCannaInput0::takeSearchKey(Search& search, KeyCode key) {
 // Esc and Ctrl-G put back the line as the search found it; any other key acts on the
 // line the search shows.
 CommandResult TtyCannaInput0::leaveSearch(Search& search, KeyCode key) {
+    lendStatusRow(false);
     if (!search.text.empty()) lastSearchText = search.text;
     showStatusText(search.status);
     if (key == key::esc || key == key::ctrlG) {

@@ -67,6 +67,13 @@ class CannaInput : public LineInput {
     // Draws what follows as marked, until the next mark (here nothing: no marks).
     virtual void markText(TextMark mark);
 
+    // Whether keys compose Japanese now: conversion is on and the library's mode is not
+    // its direct one (a blank mode text).
+    static bool japaneseInputOn();
+    // While the status row is lent (a search shows its text there), a call shows the mode
+    // there only when a reading or a list needs it.
+    void lendStatusRow(bool lent) { statusRowLent = lent; }
+
     // The process-wide state of the conversion front end is in conversionState().
 
   protected:
@@ -91,6 +98,7 @@ class CannaInput : public LineInput {
     // What the preedit shows, preeditWidth bytes of Shift_JIS, for drawing it again.
     char shownPreedit[preeditBufferSize];
     TextMark shownMarks[preeditBufferSize];
+    bool statusRowLent = false;
     PreeditStyle preeditStyle;
 
     void showPreedit(const char* text, const TextMark* marks, int n, int cursor);

@@ -15,12 +15,17 @@ bool CannaInput::rawKeyWaiting() {
     return false;
 }
 
+bool CannaInput::japaneseInputOn() {
+    const ConversionState& state = conversionState();
+    return state.conversionActive && state.modeString != nullptr && !isBlank(state.modeString);
+}
+
 bool CannaInput::keyWaiting() {
     const ConversionState& state = conversionState();
     const bool queued = state.conversionActive && state.pendingIndex > 0 &&
                         state.pendingIndex < pendingKeysSize &&
                         state.pendingKeys[state.pendingIndex] != 0;
-    return queued || (state.conversionActive != 0 && state.keyAfterCommit != 0) || rawKeyWaiting();
+    return queued || (state.conversionActive && state.keyAfterCommit != 0) || rawKeyWaiting();
 }
 
 // Typed characters the read loop holds (insertHeldKeys) go into the line before anything
@@ -42,7 +47,7 @@ KeyCode CannaInput::getkey() {
     // A guide line the library still holds (the last call ended with its list open) is
     // shown again with the mode.
     bool guideShown = guideHeld();
-    if (guideShown || (state.modeString != nullptr && !isBlank(state.modeString))) {
+    if (guideShown || (!statusRowLent && japaneseInputOn())) {
         insertHeldKeys();
         showModeAndGuide(state.modeString);
     }

@@ -40,8 +40,13 @@ class HistorySearch(SessionTest):
         s.japanese_on()
         s.send(b"\x12")
         s.wait_row(s.bottom_row, "(search)")
+        # With Japanese input on the search text is composed: the reading in the line,
+        # committed into the search text by Enter (no entry holds it: the line stays).
         s.send(b"te")
-        s.wait_row(row, "> make test", cursor=(7, row))
+        s.wait_row(row, "> abc|て|")
+        s.send(b"\r")
+        s.wait_row(s.bottom_row, "(search) て")
+        s.wait_row(row, "> abc", cursor=(5, row))
         s.send(b"\x1b")  # Esc: the line as it was, the mode on the status row
         s.wait_row(row, "> abc", cursor=(5, row))
         s.wait_row(s.bottom_row, "[ あ ]")

@@ -9,13 +9,16 @@ every Japanese input method does; none types a stray letter.
 """
 
 import glob
+import os
+import shutil
+import tempfile
 import time
 import unittest
 
 import private_server
 from quorline_e2e import CTRL_O, SessionTest
 
-CTRL_A, CTRL_G = b"\x01", b"\x07"
+CTRL_A, CTRL_G, CTRL_R = b"\x01", b"\x07", b"\x12"
 ESC = b"\x1b"
 UP, LEFT, HOME = b"\x1b[A", b"\x1b[D", b"\x1b[H"
 F1, F2, F5 = b"\x1bOP", b"\x1bOQ", b"\x1b[15~"
@@ -214,6 +217,55 @@ class LongTyping(Engines):
         self.assertEqual(s.wait_exit(), 0)
         screen = "\n".join(s.screen())
         self.assertNotIn("アンマウント", screen)
+
+
+
+@unittest.skipUnless(private_server.available(), "cannaserver is not installed")
+class HistorySearch(Engines):
+    """Ctrl-R with Japanese input on: the search text is composed through the engine."""
+
+    def searching(self, env):
+        """A history of two lines, Japanese input on, Ctrl-R: the session."""
+        directory = tempfile.mkdtemp(prefix="quorline-search-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        history = os.path.join(directory, "history")
+        with open(history, "w", encoding="utf-8") as f:
+            f.write("abc 日本語 def\nxyz\n")
+        s = self.start(dict(env, QUORLINE_HISTORY=history))
+        s.send(CTRL_R)
+        s.wait_row(s.bottom_row, "(search)")
+        return s
+
+    def compose_nihongo(self, s):
+        """nihongo, Space, Enter: 日本語 committed into the search text."""
+        s.send(b"nihongo")
+        s.wait_until(lambda s: "にほんご" in s.row(0), what="the reading in the line")
+        s.send(b" ")
+        s.wait_until(lambda s: "日本語" in s.row(0), what="the conversion")
+        s.send(b"\r")
+        s.wait_row(s.bottom_row, "(search) 日本語")
+        s.wait_row(0, "> abc 日本語 def")
+
+    def test_reading_committed_into_the_search_text(self):
+        for name, env in self.engines.items():
+            with self.subTest(engine=name):
+                s = self.searching(env)
+                self.compose_nihongo(s)
+                # No reading open: Enter accepts the line the search shows.
+                s.send(b"\r")
+                self.assertEqual(s.wait_results(1), ["abc 日本語 def".encode("shift_jis")])
+
+    def test_esc_and_ctrl_g_with_no_reading_put_the_line_back(self):
+        for name, env in self.engines.items():
+            for key in (ESC, CTRL_G):
+                with self.subTest(engine=name, key=key):
+                    s = self.searching(env)
+                    self.compose_nihongo(s)
+                    s.send(key)
+                    s.wait_row(0, ">")
+                    s.wait_row(s.bottom_row, "[ あ ]")
+                    s.send(b"\r")
+                    self.assertEqual(s.wait_results(1), [b""])
 
 
 if __name__ == "__main__":
