@@ -5,6 +5,7 @@
 #include "common/char_class.h"
 #include "common/heap.h"
 #include "editor/line_input.h"
+#include "platform/encoding/line_codec.h"
 
 namespace {
 
@@ -100,14 +101,35 @@ CommandResult LineInput::insertChar(KeyCode key) {
 }
 
 void LineInput::insertAtCursor(const InsertedText& text) {
-    const int n = text.size();
+    const int joined = joinMarkBefore(text);
+    const int n = text.size() - joined;
     if (n == 0) return;
     openGap(pos, n);
-    std::memcpy(buf + pos, text.text(), n);
-    std::memcpy(attr + pos, text.classes(), n);
+    std::memcpy(buf + pos, text.text() + joined, n);
+    std::memcpy(attr + pos, text.classes() + joined, n);
     settleLoneLeads(pos, n);
     echoForward(n);
     redrawTail(0);
+}
+
+// A combining mark typed on its own, after the character before the cursor went into the
+// line, joins that character: the two become one, drawn as one and taken whole by every
+// key, as they are when they come together. The bytes of the text it took (0 or 2).
+int LineInput::joinMarkBefore(const InsertedText& text) {
+    const auto* mark = reinterpret_cast<const unsigned char*>(text.text());
+    if (text.size() < 2 || pos == 0 || text.classes()[0] != leadByteChar) return 0;
+    const int start = attr[pos - 1] == trailByteChar ? pos - 2 : pos - 1;
+    const int length = pos - start;
+    const std::uint16_t both = platform::markJoinedTo(
+        reinterpret_cast<const unsigned char*>(buf + start), length, mark[0], mark[1]);
+    if (both == 0) return 0;
+    const char pair[2] = {static_cast<char>(both >> 8), static_cast<char>(both & 0xFF)};
+    backspace(length);
+    pos = start;
+    const int grown = replaceRange(start, length, pair, 2);
+    echoForward(2);
+    if (grown > 0 && text.size() == 2) redrawTail(0);  // the rest moved right
+    return 2;
 }
 
 int LineInput::insertString(const char* text, int at) {

@@ -225,6 +225,7 @@ class LineInput : public Histories {
     // Every change of the line's bytes or classes tells undo first what it takes away.
     void noteChange(int at, int removed, int inserted);
     void storeClassified(int at, const char* text, int count);
+    int joinMarkBefore(const InsertedText& text);
     void settleLoneLeads(int at, int count);
     void makeScratchEntry();
     void showHistoryEntry();

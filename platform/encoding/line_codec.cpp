@@ -232,4 +232,11 @@ std::uint16_t LineCodec::combine(const unsigned char* base, int baseLength, unsi
     return codeOf(both);
 }
 
+std::uint16_t markJoinedTo(const unsigned char* base, int baseLength, unsigned char markLead,
+                           unsigned char markTrail) {
+    // Most characters are no mark: told before any iconv descriptor is opened.
+    if (!ExtraCodes::process().isMark(markLead, markTrail) || !callerTakesLocaleText()) return 0;
+    return LineCodec(codesetFromEnvironment(), true).combine(base, baseLength, markLead, markTrail);
+}
+
 }  // namespace platform

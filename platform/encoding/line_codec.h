@@ -72,4 +72,10 @@ class LineCodec {
     mutable std::unique_ptr<IconvHandle> intoUtf8, outOfUtf8;
 };
 
+// A mark's code typed after a character already in the line: the code of both as one
+// character, in the locale and with the caller's setting of the moment; 0 when the two
+// cannot be one (the second is no mark, codes are not taken, ...).
+std::uint16_t markJoinedTo(const unsigned char* base, int baseLength, unsigned char markLead,
+                           unsigned char markTrail);
+
 }  // namespace platform

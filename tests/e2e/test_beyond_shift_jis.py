@@ -99,16 +99,25 @@ class KeptWithTheSetting(SessionTest):
         self.wait_line(s, "café über", row=1)
         s.send("\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x08\r")
         self.assertEqual(s.wait_results(2)[1], unicodedata.normalize("NFD", "caf über").encode())
-        # A mark typed on its own once its letter is in the line is a character of its
-        # own, drawn on a blank after the letter, and comes back after the letter.
+        # A mark typed on its own once its letter is in the line joins it: drawn on it,
+        # taken whole by Backspace, and Ctrl-_ gives the letter with it back; a mark with
+        # no letter before it is drawn on a blank of its own.
         s.wait_row(2, ">")
-        s.send("e")
-        s.wait_row(2, "> e")
+        s.send("xe")
+        s.wait_row(2, "> xe")
         s.send("\u0301")
-        s.wait_row(2, "> e \u0301")
-        self.assertEqual(s.cursor(), (5, 2))
+        self.wait_line(s, "xé", row=2)
+        self.assertEqual(s.cursor(), (2 + columns("xé"), 2))
+        s.send("y\x1b[D\x1b[D")
+        s.wait_until(lambda s: s.cursor() == (3, 2), what="the cursor before é")
+        s.send("\x1b[C\x08")
+        self.wait_line(s, "xy", row=2)
+        s.send("\x1f")
+        self.wait_line(s, "xéy", row=2)
+        s.send("\x01\u0301")
+        self.wait_line(s, "xéy", row=2, prompt=">  \u0301 ")
         s.send("\r")
-        self.assertEqual(s.wait_results(3)[2], "e\u0301".encode())
+        self.assertEqual(s.wait_results(3)[2], "\u0301xe\u0301y".encode())
 
     def test_initial_text_prompt_history_and_search(self):
         s = self.session_in_locale([f"quorline({literal('😀> ')}, {literal('über 😀')})",
