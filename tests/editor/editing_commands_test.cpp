@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <ostream>
 #include <string>
 
+#include "platform/encoding/codeset.h"
+#include "platform/encoding/line_codec.h"
 #include "tests/editor/key_run.h"
 
 namespace {
@@ -158,6 +161,38 @@ TEST(Commands, AcceptCancelAndIgnoreChangeNothing) {
                                                                            : commandGoOn;
         EXPECT_EQ(result, expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With the locale's text taken, a combining mark typed on its own joins the character
+// before the cursor: the line holds the one code of both, which Backspace takes whole.
+TEST(Commands, TypedMarkJoinsTheCharacterBeforeIt) {
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    setenv("QUORLINE_CODESET", "locale", 1);
+    const platform::LineCodec codec(platform::codesetNamed("UTF-8"), true);
+    std::string mark, joined;
+    codec.toLine("\xCC\x81", 2, mark, platform::LineCodec::Invalid::fail);
+    codec.toLine("e\xCC\x81", 3, joined, platform::LineCodec::Invalid::fail);
+    ASSERT_EQ(mark.size(), 2u);
+    ASSERT_EQ(joined.size(), 2u);
+    const KeyCode markKey =
+        static_cast<unsigned char>(mark[0]) * 256 + static_cast<unsigned char>(mark[1]);
+
+    const KeyRun typed = runKeys("xe", {}, {markKey});
+    EXPECT_EQ(typed.after.line, "x" + joined);
+    EXPECT_EQ(typed.after.pos, 3);
+    EXPECT_EQ(runKeys("xe", {markKey}, {key::backspace}).after.line, "x");
+    const KeyRun between = runKeys("xey", {key::left}, {markKey});  // the rest moves right
+    EXPECT_EQ(between.after.line, "x" + joined + "y");
+    EXPECT_EQ(between.after.pos, 3);
+    EXPECT_EQ(runKeys("", {}, {markKey}).after.line, mark);           // no character before it
+    EXPECT_EQ(runKeys("\t", {}, {markKey}).after.line, "\t" + mark);  // nor on a control
+    unsetenv("QUORLINE_CODESET");
+    EXPECT_EQ(runKeys("xe", {}, {markKey}).after.line, "xe" + mark);  // without the setting
+    unsetenv("LC_ALL");
 }
 
 }  // namespace
