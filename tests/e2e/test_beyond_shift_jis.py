@@ -9,6 +9,7 @@ import unittest
 
 from pty_driver import PtyProgram
 from quorline_e2e import SessionTest, entry_directory, rexx_string
+from readme_examples import readme_example
 
 LOCALE = {"QUORLINE_CODESET": "locale"}
 PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
@@ -184,6 +185,13 @@ class KeptWithTheSetting(SessionTest):
             self.assertIn(name, listing)
         s.send("\r")
         self.assertEqual(s.wait_results(1), [b"caf"])
+
+    def test_the_readme_example_as_printed(self):
+        s = self.session(program=readme_example("The line in the locale's encoding"))
+        self.wait_line(s, "über 😀")
+        s.send(" ß\r")
+        s.wait_for("you typed über 😀 ß, 13 bytes")
+        self.assertEqual(s.wait_exit(), 0)
 
     def test_euc_jp_keeps_its_jis_x_0212_characters(self):
         kou, breve = "丂", "˘"  # JIS X 0212 only: three bytes, 8F first
