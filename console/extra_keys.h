@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/init_file.h"
 #include "editor/basic_keys.h"
 #include "editor/line_input.h"
 
@@ -19,3 +20,11 @@ inline KeyBinding bindingOf(CommandResult (Editor::*command)(KeyCode)) {
 
 // Binds every extra key on the editor, unless only the basic keys are wanted.
 void bindExtraKeys(LineInput& editor, const ExtraBinding* rows, int count);
+
+// The readline init file's settings, read as readline reads it: $INPUTRC, else
+// ~/.inputrc. Under QUORLINE_KEYS=basic the file is not read and the settings stay empty.
+InitSettings initFileSettings();
+
+// The mode lines are edited in: QUORLINE_KEYS=vi, else the init file's editing-mode.
+// Always emacs under QUORLINE_KEYS=basic.
+EditingMode editingModeFor(const InitSettings& settings);

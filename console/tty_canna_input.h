@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/init_file.h"
 #include "conversion/canna_input.h"
 #include "platform/terminal/text_marks.h"
 
@@ -110,8 +111,18 @@ class TtyCannaInputR : public TtyCannaInput0 {
     // Bytes of the line readLine last returned (it may hold a zero byte).
     int lineLength() const { return len; }
 
+    // The readline init file, read at the first line (as readline reads it), and the mode
+    // lines are edited in (QUORLINE_KEYS=vi or the file's editing-mode).
+    const InitSettings& initSettings() const { return keySettings; }
+    EditingMode editingMode() const { return mode; }
+
   private:
     void bindConsoleKeys();
+    void readInitFileOnce();
+
+    bool initFileRead = false;
+    InitSettings keySettings;
+    EditingMode mode = EditingMode::emacs;
 
     // Lives as long as the editor, like the history: a kill can be yanked in a later line.
     KillRing kills;

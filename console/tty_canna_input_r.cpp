@@ -21,7 +21,16 @@ CommandResult TtyCannaInputR::insertPaste(KeyCode) {
     return endsLine ? commandAccept : commandGoOn;
 }
 
-void TtyCannaInputR::onStart() {}
+void TtyCannaInputR::onStart() {
+    readInitFileOnce();
+}
+
+void TtyCannaInputR::readInitFileOnce() {
+    if (initFileRead) return;
+    initFileRead = true;
+    keySettings = initFileSettings();
+    mode = editingModeFor(keySettings);
+}
 
 // Accepted or cancelled, the next output starts on a fresh row.
 void TtyCannaInputR::onEnd() {
