@@ -2,7 +2,8 @@
 """CPU time of regina for each key typed in Japanese mode, per conversion engine: Canna
 (with the machine's server, whose own work is not counted), and Anthy and SKK through
 uim (their process's work counted with regina's). Each round types a reading, converts it, commits it and accepts
-the line, in a tmux terminal.
+the line, in a tmux terminal. The row `none` types the same letters without conversion
+(QUORLINE_ENGINE=none; Space and Enter go to the editor), for the keys' own cost.
 Usage: conversion_keys_bench.py <directory of libquorline.so> [rounds]"""
 
 import glob
@@ -14,7 +15,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from quorline_e2e import Session, server_running  # noqa: E402
 
 # What each engine is typed: its reading of 日本語, Space, Enter to commit, Enter to accept.
-ROUND = {"canna": b"nihongo \r\r", "uim:anthy": b"nihongo \r\r", "uim:skk": b"Nihongo \r\r"}
+ROUND = {"canna": b"nihongo \r\r", "uim:anthy": b"nihongo \r\r", "uim:skk": b"Nihongo \r\r",
+         "none": b"nihongo \r"}
 
 
 def process_cpu(pid):
@@ -30,7 +32,7 @@ def tree_cpu(pid):
 
 
 def engines():
-    found = ["canna"] if server_running() else []
+    found = ["none"] + (["canna"] if server_running() else [])
     for name in ("anthy", "skk"):
         if glob.glob(f"/usr/lib/*/uim/plugin/libuim-{name}*.so"):
             found.append(f"uim:{name}")
@@ -41,7 +43,8 @@ def measure(engine, rounds):
     env = {"QUORLINE_ENGINE": engine}
     with Session(calls=["quorline('> ')"] * (rounds + 1), env=env) as s:
         s.wait_for(">")
-        s.japanese_on()
+        if engine != "none":
+            s.japanese_on()
         pid = s.regina_pid()
         start = tree_cpu(pid)
         for i in range(rounds):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/char_class.h"
@@ -131,6 +132,15 @@ void TtyCannaInput0::markText(TextMark mark) {
     if (!textMarks.reverse && !textMarks.underline) return;
     const char* sequence = reverse ? "\33[24;7m" : underline ? "\33[27;4m" : "\33[24;27m";
     platform::standardOutput().putSequence(sequence);
+}
+
+void TtyCannaInput0::followTerminal() {
+    const char* term = std::getenv("TERM");
+    const std::string now = term != nullptr ? term : "";
+    if (marksLookedUp && now == marksLookedUpFor) return;
+    textMarks = platform::textMarks();
+    marksLookedUpFor = now;
+    marksLookedUp = true;
 }
 
 void TtyCannaInput0::statusClear() {

@@ -22,6 +22,8 @@ class TtyCannaInput0 : public CannaInput {
     void markText(TextMark mark) override;
     // The marks the terminal draws (none: the bars alone show the preedit).
     void setTextMarks(platform::TextMarks marks) { textMarks = marks; }
+    // The marks of the terminal TERM names, looked up again only when TERM changed.
+    void followTerminal();
 
     // The terminal now has this size, and the cursor is on this screen row (1-based; 0
     // when unknown): a status line that is shown moves to the new bottom row.
@@ -81,6 +83,8 @@ class TtyCannaInput0 : public CannaInput {
     int statusMarkStart = 0;
     int statusMarkLength = 0;
     platform::TextMarks textMarks;
+    std::string marksLookedUpFor;  // the TERM of textMarks
+    bool marksLookedUp = false;
     // While set, statusPrintf only takes the text, which the caller draws later.
     bool statusDrawingHeld = false;
     std::string prompt;

@@ -8,7 +8,6 @@
 #include "entry/rexx_values.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
-#include "platform/terminal/text_marks.h"
 
 APIRET runLineCall(PRXSTRING result, const LineRead& read) {
     if (result == nullptr) return errorFailed;
@@ -57,7 +56,7 @@ LineScreen::LineScreen(TtyCannaInput0& input, const char* prompt) {
     // Within the session: a signal ends a start-up that does not.
     CannaInput::startupOnce();
     input.setScreenSize(session.columns(), session.rows());
-    input.setTextMarks(platform::textMarks());
+    input.followTerminal();
     session.onResize([&input](int columns, int rows, int cursorRow) {
         input.resizeScreen(columns, rows, cursorRow);
     });

@@ -123,8 +123,10 @@ void TerminalOutput::startWindow() {
 
 // Taken in the order of the output around it.
 void TerminalOutput::reserveBottomRow(bool reserved) {
+    if (reserved == bottomReserved) return;
     translate();
     writer->reserveBottomRow(reserved);
+    bottomReserved = reserved;
 }
 
 void TerminalOutput::resize(int columns, int reportedColumn, int reportedRow, int rows) {

@@ -128,6 +128,7 @@ class TerminalOutput : public ConsoleStream {
     int resizedCursorRow = 0;
     int screenRows = 0;
     ScreenWriter::LineStart resizedStart{0, 0};
+    bool bottomReserved = false;  // as the writer was told last
 };
 
 TerminalOutput& terminalOutput();
