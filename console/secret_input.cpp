@@ -1,5 +1,6 @@
 #include "console/secret_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/byte_class.h"
@@ -92,18 +93,26 @@ int SecretInput::charactersBefore(int at) const {
     return characters;
 }
 
+// Only what changed is written: the stars are all alike, so the cursor goes forward over
+// stars by writing them again, and a typed character at the end costs one star.
 void SecretInput::showStars() {
     if (echo != Echo::stars || buf == nullptr) return;
     const int stars = charactersBefore(len);
     const int cursor = charactersBefore(pos);
-    if (stars == shownStars && cursor == shownCursor) return;
     platform::ConsoleStream& out = platform::standardOutput();
-    out.putBackspaces(shownCursor);
-    for (int i = 0; i < stars; ++i) out.putText('*');
-    for (int i = stars; i < shownStars; ++i) out.putText(' ');
-    out.putBackspaces((stars > shownStars ? stars : shownStars) - cursor);
-    shownStars = stars;
-    shownCursor = cursor;
+    const auto moveTo = [&](int to) {
+        if (to < shownCursor) out.putBackspaces(shownCursor - to);
+        for (int i = shownCursor; i < to; ++i) out.putText('*');
+        shownCursor = to;
+    };
+    if (stars != shownStars) {
+        moveTo(std::min(stars, shownStars));
+        for (int i = shownCursor; i < stars; ++i) out.putText('*');
+        for (int i = std::max(shownCursor, stars); i < shownStars; ++i) out.putText(' ');
+        shownCursor = std::max(stars, shownStars);
+        shownStars = stars;
+    }
+    moveTo(cursor);
 }
 
 CommandResult SecretInput::insertSecretPaste(KeyCode) {

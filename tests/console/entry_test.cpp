@@ -5,11 +5,13 @@
 #include <rexxsaa.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "entry/exported_functions.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
 #include "tests/console/entry_call.h"
@@ -142,6 +144,36 @@ TEST_F(EntryCall, OutOfMemoryAtAnyPointFailsCleanly) {
         // A line left unread (no buffer) is read by the next call instead.
     }
     EXPECT_TRUE(sawFailure) << "a history entry that cannot be had fails the call";
+}
+
+// A secret long enough that the edit buffer grows while it is typed.
+std::string secretText() {
+    std::string text;
+    while (text.size() < 400) text += "Zq7!";
+    return text;
+}
+bool secretReleased = false;
+void lookForSecret(const unsigned char* block, std::size_t size) {
+    const char mark[] = "Zq7!Zq7!";
+    if (std::search(block, block + size, mark, mark + 8) != block + size) secretReleased = true;
+}
+
+TEST_F(EntryCall, SecretLeavesNoCopyInTheBlocksItReleases) {
+    for (const char* echo : {static_cast<const char*>(nullptr), "*"}) {
+        const std::string secret = secretText();
+        type(secret + "\r");
+        secretReleased = false;
+        RXSTRING argv[2] = {{4, const_cast<char*>("pw> ")}, {1, const_cast<char*>(echo)}};
+        watchReleasedBlocks(lookForSecret);
+        const APIRET rc = quorlineSecret("QUORLINESECRET", echo ? 2 : 1, argv, "S", &fresh());
+        watchReleasedBlocks(nullptr);
+        ASSERT_EQ(rc, 0u);
+        EXPECT_EQ(returned(), secret);
+        EXPECT_FALSE(secretReleased) << "a block of the line went back unwiped";
+    }
+    const std::string shown = output();
+    EXPECT_EQ(shown.find("Zq7"), std::string::npos);
+    EXPECT_NE(shown.find("pw> ****"), std::string::npos);
 }
 
 volatile std::sig_atomic_t signalSeen = 0;

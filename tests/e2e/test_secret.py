@@ -72,6 +72,20 @@ class Secret(SessionTest):
         for typed in [b"abc", b"xyz", "日".encode()]:
             self.assertNotIn(typed, received)
 
+    def test_stars_over_two_rows(self):
+        s = self.secret_session("call record quorlineSecret('pin: ', '*')\n")
+        s.wait_for("pin: ")
+        s.send(b"x" * 100)
+        s.wait_row(1, "*" * 25, cursor=(25, 1))
+        self.assertEqual(s.row(0), "pin: " + "*" * 75)
+        s.send_keys("Home")
+        s.wait_until(lambda s: s.cursor() == (5, 0), what="the cursor at the start")
+        s.send_keys("DC", "End")  # one character fewer: the last star goes
+        s.wait_row(1, "*" * 24, cursor=(24, 1))
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"x" * 99])
+        self.assertEqual(s.cursor(), (0, 2))
+
     def test_kept_nowhere_completed_and_converted_never(self):
         history = os.path.join(entry_directory(self, []).decode(), "history")
         directory = entry_directory(self, [b"secretfile"]).decode()
