@@ -18,7 +18,8 @@ namespace {
 using platform::WorkerProcess;
 
 // An engine call this slow is taken for one that will not end (Anthy has been seen to
-// spin for minutes on a run of digits); the slowest sound call measured took 0.1 s.
+// spin for minutes on a run of digits); sound calls take milliseconds, the start-up
+// about 30.
 constexpr std::chrono::milliseconds answerBound{2000};
 // The most committed bytes a call may ask room for.
 constexpr int callRoomLimit = 4 * resultBufferSize;
@@ -55,8 +56,6 @@ std::string answerTo(const EngineCall& call) {
                                 reinterpret_cast<char*>(static_cast<std::intptr_t>(call.value)));
             return encodeAnswer(result, nullptr, 0, status);
         }
-        case EngineRequest::start:
-            break;
     }
     return encodeAnswer(-1, nullptr, 0, status);
 }

@@ -7,7 +7,7 @@
 // The conversion library's entry points as messages between the editor and the process
 // the engine runs in: a call (a key, the commit request, the guide line's width) and its
 // answer (the result, the bytes committed and the status record).
-enum class EngineRequest : char { start = 's', key = 'k', commit = 'c', width = 'w' };
+enum class EngineRequest : char { key = 'k', commit = 'c', width = 'w' };
 
 struct EngineCall {
     EngineRequest request = EngineRequest::key;
