@@ -362,6 +362,64 @@ void ScreenWriter::text(unsigned char byte) {
     glyph(&byte, 1, false);
 }
 
+void ScreenWriter::text(const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t skipped = belowScreen(bytes + i, length - i);
+        if (skipped > 0) {
+            i += skipped;
+            continue;
+        }
+        text(static_cast<unsigned char>(bytes[i]));
+        ++i;
+    }
+}
+
+// Single-byte characters of a line taller than the screen, below its bottom row, where
+// nothing is sent: the layout moves on by one column each, as glyph by glyph, without
+// encoding them (the rest of a long line drawn again after each key costs the rows on
+// the screen, not the line's length). Returns how many bytes were taken so.
+std::size_t ScreenWriter::belowScreen(const char* bytes, std::size_t length) {
+    Position& p = position;
+    if (!windowed || pendingLead >= 0 || p.absolute || p.row < 0) return 0;
+    const int next = p.column >= columns ? p.row + 1 : p.row;  // the next glyph's row
+    if (next < topRow + lineRows() || (p.column == 0 && gapAt(p.row - 1))) return 0;
+    std::size_t count = 0;
+    while (count < length && !isSjisLeadByte(static_cast<unsigned char>(bytes[count]))) ++count;
+    if (count == 0) return 0;
+    const int start = next * columns + (p.column >= columns ? 0 : p.column);
+    const int end = start + static_cast<int>(count);
+    // Rows whose last column these cells fill lose their skipped column, as advance() does.
+    const int firstFilled = start / columns;  // the rows whose last cell is in [start, end)
+    const int lastFilled = end / columns - 1;
+    if (firstFilled <= lastFilled) {
+        const auto from = gaps.lower_bound(firstFilled), to = gaps.upper_bound(lastFilled);
+        shiftedLeft += static_cast<int>(std::distance(from, to));
+        gaps.erase(from, to);
+        const int cell = lastFilled * columns + columns - 1;
+        scratch.clear();
+        encoder.character(reinterpret_cast<const unsigned char*>(bytes) + (cell - start), 1,
+                          scratch);
+        rowEnd = RowEnd{lastFilled, 1, false, scratch};
+    }
+    if (static_cast<std::size_t>(start) < wideStarts.size())
+        std::fill(wideStarts.begin() + start,
+                  wideStarts.begin() + std::min<std::size_t>(end, wideStarts.size()), false);
+    // As noteCells: where the run of blanks written last begins.
+    std::size_t blanks = 0;
+    while (blanks < count && bytes[count - 1 - blanks] == ' ') ++blanks;
+    if (blanks == 0)
+        blankStart = -1;
+    else if (blanks < count)
+        blankStart = end - static_cast<int>(blanks);
+    else if (blankStart < 0)
+        blankStart = start;
+    extent = std::max(extent, end);
+    p.row = (end - 1) / columns;
+    p.column = (end - 1) % columns + 1;
+    away = true;
+    return count;
+}
+
 void ScreenWriter::endText() {
     if (pendingLead < 0) return;
     pendingLead = -1;

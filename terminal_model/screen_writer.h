@@ -84,6 +84,7 @@ class ScreenWriter {
     void catchUp();
 
     void text(unsigned char byte);  // one Shift_JIS byte of the line
+    void text(const char* bytes, std::size_t length);
     void endText();                 // a lead byte left without its trail: a placeholder
     void backspaces(int count);
     void lineFeed();
@@ -124,6 +125,7 @@ class ScreenWriter {
     int cellOf(const Position& p) const { return p.row * columns + p.column; }
     void noteCells(const Position& at, std::string_view bytes);
     void noteWidth(int cell, int width);
+    std::size_t belowScreen(const char* bytes, std::size_t length);
     Position reflowed(int oldColumns, bool keepSkipped) const;
     // The rows the line is shown on: the screen's, but for a status row kept at the bottom.
     int lineRows() const { return screenRows - (bottomReserved && screenRows > 2 ? 1 : 0); }

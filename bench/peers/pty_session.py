@@ -20,6 +20,7 @@ MODE_SEQUENCES = {
     b"\x1b[?1l": ("app_cursor", False),
 }
 KEYS = {"up": b"A", "home": b"H"}
+CURSOR_QUESTION = b"\x1b[6n"
 
 
 class ReaderFailed(RuntimeError):
@@ -30,6 +31,7 @@ class PtySession:
     def __init__(self, argv, env, cwd):
         self.output = bytearray()
         self.modes = {"bracketed": False, "app_cursor": False}
+        self.answered = 0  # the output up to here has had its cursor questions answered
         self.last_output = time.perf_counter()
         self.pid, self.fd = os.forkpty()
         if self.pid == 0:
@@ -74,6 +76,16 @@ class PtySession:
         self.output += chunk
         self.last_output = time.perf_counter()
         self._track_modes(start)
+        self._answer_reports(start)
+
+    def _answer_reports(self, start):
+        """Answers each cursor position question, as a terminal does. The screen is new and
+        the readers ask only before their prompt: the cursor is at the top left corner."""
+        end = len(self.output)
+        for m in re.finditer(re.escape(CURSOR_QUESTION), bytes(self.output[start:end])):
+            if start + m.start() >= self.answered:
+                self.answered = start + m.end()
+                os.write(self.fd, b"\x1b[1;1R")
 
     def _track_modes(self, start):
         tail = bytes(self.output[start:])

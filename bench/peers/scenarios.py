@@ -214,7 +214,53 @@ class ListManyMatches(ListMatches):
         return {len(LARGE_LISTED_PREFIX)}
 
 
+class TypeAtStart(Scenario):
+    """Keys typed one at a time at the start of a long line: each waits for the reader's
+    answer to the one before, so none arrive together. The cost per key is the act's CPU
+    less the baseline's, divided by the keys."""
+    name = "type@start10k"
+    title = "10,000-byte line, Home, 100 keys typed one at a time, Enter"
+    length = 10_000
+    keys = 100
+    act_keys = keys + 2
+
+    def __init__(self):
+        self.line = printable(self.length, step=11, offset=33)
+
+    def job(self, fixtures):
+        return Job(initial=self.line)
+
+    def act(self, session):
+        session.press("home")
+        session.settle()
+        for i in range(self.keys):
+            mark = len(session.output)
+            session.send(bytes([0x61 + i % 26]))
+            session.wait_until(lambda: len(session.output) > mark, 60, "the key's echo")
+            session.settle(quiet=0.002)
+        session.send(ENTER)
+
+    def expected(self):
+        return {self.length + self.keys}
+
+    def expected_baseline(self):
+        return {self.length}
+
+
+class TypeAtStartLonger(TypeAtStart):
+    name = "type@start100k"
+    title = "100,000-byte line, Home, 100 keys typed one at a time, Enter"
+    length = 100_000
+
+
+class MegabytePaste(LongPaste):
+    name = "paste1m"
+    title = "1,000,000-byte paste, then Enter (rss net: the memory the line takes)"
+    pasted = 1_000_000
+
+
 def all_scenarios():
     return [LongPaste(), PasteAtStart(), BurstAtStart(), CompleteInLargeDirectory(),
             CompleteInSmallDirectory(), HistoryWalk(), HistorySearch(), HistoryFileLoad(),
-            ListMatches(), ListManyMatches()]
+            ListMatches(), ListManyMatches(), TypeAtStart(), TypeAtStartLonger(),
+            MegabytePaste()]

@@ -190,6 +190,7 @@ void TerminalOutput::add(Kind kind, const char* data, std::size_t length) {
     } else {
         operations.push_back({kind, bytes.size(), length});
     }
+    lastIsText = kind == Kind::text;
     if (data) bytes.append(data, length);
     buffered += length;
 }
@@ -203,6 +204,16 @@ void TerminalOutput::putText(int byte) {
         bytes[at] = static_cast<char>(b);
         overwriteAt = at + 1;
         if (at + 1 == bytes.size()) overwriting = false;  // all covered
+        return;
+    }
+    // An ASCII byte after text, far from a full buffer: one more byte of that text (it
+    // ends any character a lead byte began).
+    if (b < 0x80 && !overwriting && lastIsText && buffered + 1 < foldLimit) {
+        bytes.push_back(static_cast<char>(b));
+        ++operations.back().length;
+        ++buffered;
+        midCharacter = false;
+        if (!reducing && buffered >= limit) writeOutWhenFull();
         return;
     }
     appendText(b);
@@ -256,6 +267,7 @@ void TerminalOutput::settleOverwrite() {
     if (overwriteAt == overwriteStart) return;
     const std::size_t from = overwriteStart, count = overwriteAt - overwriteStart;
     operations.push_back({Kind::text, bytes.size(), count});
+    lastIsText = true;
     bytes.append(bytes, from, count);
     buffered += count;
 }
@@ -341,8 +353,7 @@ void TerminalOutput::translate() {
         const char* data = bytes.data() + op.begin;
         switch (op.kind) {
             case Kind::text:
-                for (std::size_t i = 0; i < op.length; ++i)
-                    writer->text(static_cast<unsigned char>(data[i]));
+                writer->text(data, op.length);
                 break;
             case Kind::backspaces:
                 writer->backspaces(static_cast<int>(op.length));
@@ -363,6 +374,7 @@ void TerminalOutput::translate() {
     }
     if (!operations.empty()) translatedUnsent = true;
     operations.clear();
+    lastIsText = false;
     bytes.clear();
     buffered = 0;
     lastHigh = 0;

@@ -111,6 +111,7 @@ class TerminalOutput : public ConsoleStream {
     int holds = 0;              // holdWrites not yet released
     bool heldBack = false;      // a write was due while held
     bool midCharacter = false;  // the last text byte was a lead byte
+    bool lastIsText = false;    // the last operation kept is text
     bool reducing = false;
     bool reducingChosen = false;
     // Operations went through the writer since the last write-out: what they changed may
