@@ -67,9 +67,9 @@ void TtyCannaInput0::showStatus() {
     platform::ConsoleStream& out = platform::standardOutput();
     out.reserveBottomRow(true);
     // Rewrite the rest of the line behind the cursor (at least one full row and one more
-    // column, so a line on the bottom row scrolls up and frees the status row), then come
-    // back.
-    rewriteBehindCursor(columns + 1);
+    // column, so a line on the bottom row scrolls up and frees the status row; a row past
+    // the line's end when its lowest row is there), then come back.
+    rewriteBehindCursor(columns + 1, out.lineOnBottomRow());
 
     putRowSequence("\33[s\33[%dH", statusRow);
     const int shown = fittingStatusWidth();

@@ -91,8 +91,9 @@ class CannaInput : public LineInput {
 
     bool pushesPreedit() const;
     // From the display cursor: the rest of the preedit and the line behind it, over at
-    // least this many columns, and back.
-    void rewriteBehindCursor(int columns);
+    // least this many columns (with pastLineEnd: and that many past the line's end), and
+    // back.
+    void rewriteBehindCursor(int columns, bool pastLineEnd = false);
 
   private:
     // What the preedit shows, preeditWidth bytes of Shift_JIS, for drawing it again.

@@ -153,11 +153,12 @@ void CannaInput::drawPreeditAgain() {
 
 // From the display cursor: the rest of the preedit and of the line, over at least
 // `columns` columns, and back.
-void CannaInput::rewriteBehindCursor(int columns) {
+void CannaInput::rewriteBehindCursor(int columns, bool pastLineEnd) {
     const int rest = preeditWidth - preeditCursor;
     writePreedit(preeditCursor, preeditWidth);
     const int from = pushesPreedit() ? pos : pos + preeditWidth;
-    repaint(from, std::max(len - from, columns - rest));
+    repaint(from,
+            pastLineEnd ? std::max(len - from, 0) + columns : std::max(len - from, columns - rest));
     backspace(rest);
 }
 

@@ -47,6 +47,9 @@ class ConsoleStream {
     // While a status row is shown on the screen's bottom row, a line taller than the screen
     // is shown on the rows above it.
     virtual void reserveBottomRow(bool) {}
+    // Whether the line's lowest row is the screen's bottom row, on a line that fits the
+    // screen: a status row there would cover it.
+    virtual bool lineOnBottomRow() { return false; }
     // Everything written so far reaches the terminal before the program next waits for a
     // key, and at the end of the session at the latest. While input is already waiting
     // (a paste), the write may be put off so that many keys share one write.

@@ -60,6 +60,12 @@ class ScreenWriter {
     // The screen's bottom row is kept for a status row (on a screen of three rows or more):
     // a line taller than the screen shows its rows above it.
     void reserveBottomRow(bool reserved) { bottomReserved = reserved; }
+    // While a line that fits the screen has its lowest cells on the bottom row (which the
+    // status row then covers): the line is to be moved up a row.
+    bool lineOnBottomRow() const {
+        if (screenRows <= 2 || windowed || position.absolute || extent <= 0) return false;
+        return (extent - 1) / columns - topRow >= screenRows - 1;
+    }
 
     // A line taller than the screen: once its first row has scrolled away, glyphs and
     // moves outside the screen's rows are not sent (the terminal would clamp the moves and

@@ -129,6 +129,11 @@ void TerminalOutput::reserveBottomRow(bool reserved) {
     bottomReserved = reserved;
 }
 
+bool TerminalOutput::lineOnBottomRow() {
+    translate();
+    return writer->lineOnBottomRow();
+}
+
 void TerminalOutput::resize(int columns, int reportedColumn, int reportedRow, int rows) {
     writeOut();
     screenRows = std::max(rows, 0);

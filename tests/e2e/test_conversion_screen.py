@@ -57,6 +57,27 @@ class TallLine(SessionTest):
         self.assertEqual(s.wait_results(1), [digits + "か".encode("cp932")])
 
 
+    @over_engines
+    def test_mode_moves_a_line_ending_on_the_bottom_row_up(self, e):
+        # Three rows from the third row down: the line's last row is the bottom row.
+        s = self.session(script="say 'one'\nsay 'two'\n"
+                         "call record quorline('> ', copies('0123456789', 5))\n",
+                         env=e.env, size=(20, 5))
+        s.wait_row(4, "890123456789")
+        s.send_keys("Home")
+        s.wait_row(2, "> 012345678901234567", cursor=(2, 2))
+        s.japanese_on()
+        rows = ["two", "> 012345678901234567", "89012345678901234567", "890123456789", "[ あ ]"]
+        s.wait_until(lambda s: s.screen()[:5] == rows, what="the line a row up")
+        self.assertEqual(s.cursor(), (2, 1))
+        # It stays there as keys go on.
+        s.send_keys("Right", "Right")
+        s.wait_until(lambda s: s.cursor() == (4, 1), what="the cursor moved")
+        self.assertEqual(s.screen()[:5], rows)
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"0123456789" * 5])
+
+
 @unittest.skipUnless([e for e in ENGINES if e.lists], "no engine with a list")
 class ListThroughResize(SessionTest):
 
