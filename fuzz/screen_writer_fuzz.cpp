@@ -317,6 +317,7 @@ void tallLine(FuzzedDataProvider& in, const platform::Codeset& codeset, int ambi
     output.setCodeset(codeset, ambiguous);
     output.setScreen(columns, start);
     output.setRows(rows, startRow);
+    if (in.ConsumeBool()) output.setHeight(rows);  // pictures only for the screen's rows
     output.holdWrites();  // everything goes to the emulator, through translatePending
     Terminal terminal(rows, columns);
     terminal.write("\33[" + std::to_string(startRow + 1) + ";" + std::to_string(start + 1) + "H");

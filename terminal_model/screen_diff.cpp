@@ -63,6 +63,9 @@ void ScreenDiff::glyph(const ScreenPosition& at, std::string_view bytes, int wid
     firstDirty = lastDirty < 0 ? at.row : std::min(firstDirty, at.row);
     lastDirty = std::max(lastDirty, at.row);
     plain = after;
+    // Rows changed by far more than the screen holds (a long paste): what scrolled away
+    // goes out now, so that its pictures can go.
+    if (kept > 0 && lastDirty - firstDirty >= 2 * kept) sync();
 }
 
 void ScreenDiff::move(std::string_view bytes, const ScreenPosition& after) {
@@ -87,6 +90,7 @@ void ScreenDiff::restart(const ScreenPosition& at) {
 
 void ScreenDiff::forget() {
     rows.clear();
+    dropped = 0;
     firstDirty = 0;
     lastDirty = -1;
 }
@@ -97,6 +101,18 @@ void ScreenDiff::sync() {
     firstDirty = 0;
     lastDirty = -1;
     cursorToPlain();
+    dropScrolledRows();
+}
+
+// Rows a screen's height above the lowest one the terminal has shown have scrolled off
+// it: their pictures go (a row without one is taken as unknown, and sent whole).
+void ScreenDiff::dropScrolledRows() {
+    if (kept <= 0) return;
+    const int below = std::min(deepest - kept, static_cast<int>(rows.size()));
+    for (; dropped < below; ++dropped) {
+        std::vector<Cell>().swap(rows[dropped].shown);
+        std::vector<Cell>().swap(rows[dropped].target);
+    }
 }
 
 // Writes every glyph of the row whose cells differ, left to right. A broken half is made

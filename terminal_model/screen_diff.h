@@ -25,6 +25,9 @@ namespace platform {
 class ScreenDiff : public ScreenSink {
   public:
     void setColumns(int count);  // forgets the pictures
+    // The screen has this many rows (0: not known): pictures are kept only for the rows
+    // that can still be on it.
+    void keepRows(int count) { kept = count > 0 ? count : 0; }
 
     void glyph(const ScreenPosition& at, std::string_view bytes, int width,
                const ScreenPosition& after) override;
@@ -67,10 +70,13 @@ class ScreenDiff : public ScreenSink {
     bool finishRow();
     void cursorToPlain();
     void forget();
+    void dropScrolledRows();
     bool tracked(const ScreenPosition& p) const { return !p.absolute && p.row >= 0; }
 
     int columns = 80;
     std::vector<Row> rows;
+    int kept = 0;     // rows whose pictures are kept, up from the lowest shown (0: all)
+    int dropped = 0;  // the rows below this one have no pictures
     int firstDirty = 0;
     int lastDirty = -1;
     int deepest = 0;       // the lowest row the terminal has had the cursor on

@@ -137,6 +137,7 @@ bool TerminalOutput::lineOnBottomRow() {
 void TerminalOutput::resize(int columns, int reportedColumn, int reportedRow, int rows) {
     writeOut();
     screenRows = std::max(rows, 0);
+    setHeight(screenRows);
     writer->setScreenRows(0, 0);  // until the line is drawn again where the terminal says
     // tmux reports one column past the last while it waits to wrap, xterm the last one.
     if (reportedColumn >= columns) reportedColumn = columns - 1;

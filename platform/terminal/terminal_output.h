@@ -56,6 +56,9 @@ class TerminalOutput : public ConsoleStream {
     // The screen's rows and the 0-based one the line starts on (rows 0: not known; a line
     // taller than the screen is then not followed off it).
     void setRows(int rows, int startRow);
+    // The screen's height, known or not where the line starts: the picture of the screen
+    // is kept for that many rows (0: not known, every row of the line).
+    void setHeight(int rows) { diffSink.keepRows(rows); }
     bool cursorOffScreen() override;
     void startWindow() override;
     void reserveBottomRow(bool reserved) override;

@@ -142,6 +142,7 @@ void onJobControlSignal(int sig) {
     current->size = querySize(output.fileDescriptor(), keys.fileDescriptor());
     output.setScreen(current->size.columns, 0);
     output.setRows(row > 0 ? current->size.rows : 0, row - 1);
+    output.setHeight(current->size.rows);
     markPastes(*current, output, true);
     if (current->resumeHandler) current->resumeHandler();
     output.writeOut();
@@ -181,6 +182,7 @@ TerminalSession::TerminalSession() {
     state->startColumn = column > 0 ? column - 1 : 0;
     output.setScreen(state->size.columns, state->startColumn);
     output.setRows(row > 0 ? state->size.rows : 0, row - 1);
+    output.setHeight(state->size.rows);
 
     current = state.get();
     sessions.push_back(std::move(state));

@@ -71,6 +71,7 @@ struct Stream {
         output.setReducing(reduce);
         output.setCodeset(platform::codesetNamed("UTF-8"), 1);
         output.setDescriptor(fileno(file.get()));
+        output.setHeight(rows);  // the pictures of rows scrolled away are dropped
     }
     // The real flush: written out, then what reached the file goes to the screen.
     void flush() {
