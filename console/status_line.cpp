@@ -65,11 +65,20 @@ void TtyCannaInput0::showStatusText(const std::string& text) {
 
 void TtyCannaInput0::showStatus() {
     platform::ConsoleStream& out = platform::standardOutput();
-    out.reserveBottomRow(true);
+    // A blank text (the mode of direct input) leaves the row to the line: the text shown
+    // there goes first.
+    const bool blank = isBlankStatus();
+    if (blank && bottomRowKept) eraseStatusRow();
+    keepBottomRow(!blank);
     // Rewrite the rest of the line behind the cursor (at least one full row and one more
     // column, so a line on the bottom row scrolls up and frees the status row; a row past
     // the line's end when its lowest row is there), then come back.
     rewriteBehindCursor(columns + 1, out.lineOnBottomRow());
+    if (blank && out.showsWindow()) {
+        // A line taller than the screen shows one of its rows there.
+        out.flush();
+        return;
+    }
 
     putRowSequence("\33[s\33[%dH", statusRow);
     const int shown = fittingStatusWidth();
@@ -110,6 +119,26 @@ void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
     showStatus();
 }
 
+// While the status row shows something, a line taller than the screen is shown on the
+// rows above it; once it shows nothing, the line takes the row back, drawn again.
+void TtyCannaInput0::keepBottomRow(bool kept) {
+    if (kept == bottomRowKept) return;
+    bottomRowKept = kept;
+    platform::ConsoleStream& out = platform::standardOutput();
+    out.reserveBottomRow(kept);
+    if (!kept && out.showsWindow()) {
+        out.startWindow();
+        drawLineAgain();
+    }
+}
+
+bool TtyCannaInput0::isBlankStatus() const {
+    for (int k = 0; k < statusWidth; ++k) {
+        if (shownStatus[k] != ' ') return false;
+    }
+    return true;
+}
+
 // Whole characters of the status text in all but the row's last column: text never wraps
 // past the bottom row (which would scroll the screen under the saved cursor), and a
 // character in the last column would leave the terminal waiting to wrap, where the erase
@@ -147,7 +176,7 @@ void TtyCannaInput0::statusClear() {
     if (statusWidth <= 0) return;
     eraseStatusRow();
     statusWidth = 0;
-    platform::standardOutput().reserveBottomRow(false);
+    keepBottomRow(false);
 }
 
 void TtyCannaInput0::eraseStatusRow() {

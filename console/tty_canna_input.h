@@ -61,6 +61,8 @@ class TtyCannaInput0 : public CannaInput {
 
     void showStatus();
     void noteStatusMark(const char* text);
+    void keepBottomRow(bool kept);
+    bool isBlankStatus() const;
     void drawLineAgain();
     int fittingStatusWidth() const;
     // Shows a Shift_JIS text on the status row (cut to the width as every status text);
@@ -87,6 +89,7 @@ class TtyCannaInput0 : public CannaInput {
     bool marksLookedUp = false;
     // While set, statusPrintf only takes the text, which the caller draws later.
     bool statusDrawingHeld = false;
+    bool bottomRowKept = false;  // the line is kept off the bottom row for the status row
     std::string prompt;
     // The text of the last incremental search, which a search begun with a repeat takes.
     std::string lastSearchText;

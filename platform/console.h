@@ -44,6 +44,8 @@ class ConsoleStream {
     // rows around the cursor are shown.
     virtual bool cursorOffScreen() { return false; }
     virtual void startWindow() {}
+    // Whether the screen shows only some rows of a line taller than it.
+    virtual bool showsWindow() { return false; }
     // While a status row is shown on the screen's bottom row, a line taller than the screen
     // is shown on the rows above it.
     virtual void reserveBottomRow(bool) {}

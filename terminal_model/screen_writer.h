@@ -72,6 +72,7 @@ class ScreenWriter {
     // scroll on the glyphs), and the cursor comes back into them with an absolute move.
     // True while the cursor stands outside them, where the line is to be drawn again.
     bool cursorOffScreen() const { return windowed && !onScreen(position.row); }
+    bool showsWindow() const { return windowed; }
     // Whether output of this many more columns may make the line taller than the screen
     // (a line that fits is never kept off it).
     bool mayLeaveScreen(std::size_t pending) const {
@@ -91,7 +92,7 @@ class ScreenWriter {
 
     void text(unsigned char byte);  // one Shift_JIS byte of the line
     void text(const char* bytes, std::size_t length);
-    void endText();                 // a lead byte left without its trail: a placeholder
+    void endText();  // a lead byte left without its trail: a placeholder
     void backspaces(int count);
     void lineFeed();
     // Clears the screen and follows the cursor from its top left corner, as a new line.

@@ -129,6 +129,11 @@ void TerminalOutput::reserveBottomRow(bool reserved) {
     bottomReserved = reserved;
 }
 
+bool TerminalOutput::showsWindow() {
+    translate();
+    return writer->showsWindow();
+}
+
 bool TerminalOutput::lineOnBottomRow() {
     translate();
     return writer->lineOnBottomRow();

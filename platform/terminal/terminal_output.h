@@ -63,6 +63,7 @@ class TerminalOutput : public ConsoleStream {
     void startWindow() override;
     void reserveBottomRow(bool reserved) override;
     bool lineOnBottomRow() override;
+    bool showsWindow() override;
     // After a resize: the new width and the 0-based column the terminal reports its
     // cursor in (-1 when it did not say); see ScreenWriter::rewrap.
     // The 1-based row it reports (0 when it did not say) tells where the line now starts,

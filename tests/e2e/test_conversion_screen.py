@@ -58,6 +58,20 @@ class TallLine(SessionTest):
 
 
     @over_engines
+    def test_line_taller_than_the_screen_takes_the_bottom_row_back_once_the_mode_is_off(self, e):
+        s = self.session(calls=["quorline('> ', copies('0123456789', 15))"], env=e.env,
+                         size=(20, 5))
+        s.wait_for("890123456789")
+        s.japanese_on()
+        s.send_keys("Home")
+        s.wait_row(0, "> 012345678901234567", cursor=(2, 0))
+        s.wait_row(4, "[ あ ]")
+        s.send(b"\x0f")
+        s.wait_row(4, "89012345678901234567", cursor=(2, 0))
+        s.send(b"\r")
+        self.assertEqual(s.wait_results(1), [b"0123456789" * 15])
+
+    @over_engines
     def test_mode_moves_a_line_ending_on_the_bottom_row_up(self, e):
         # Three rows from the third row down: the line's last row is the bottom row.
         s = self.session(script="say 'one'\nsay 'two'\n"
