@@ -154,13 +154,20 @@ int TtyCannaInput0::fittingStatusWidth() const {
 }
 
 // Reverse video and underline on and off, by the sequences ECMA-48 gives them, where the
-// terminal has them; each mark ends the one before.
+// terminal has them; each mark ends the one before, and only what changes is sent.
 void TtyCannaInput0::markText(TextMark mark) {
-    const bool reverse = mark == TextMark::reverse && textMarks.reverse;
-    const bool underline = mark == TextMark::underline && textMarks.underline;
-    if (!textMarks.reverse && !textMarks.underline) return;
-    const char* sequence = reverse ? "\33[24;7m" : underline ? "\33[27;4m" : "\33[24;27m";
-    platform::standardOutput().putSequence(sequence);
+    if (mark == TextMark::reverse && !textMarks.reverse) mark = TextMark::none;
+    if (mark == TextMark::underline && !textMarks.underline) mark = TextMark::none;
+    if (mark == markOn) return;
+    // From the mark on (rows) to the one wanted (columns).
+    static constexpr const char* sequences[3][3] = {
+        {"", "\33[4m", "\33[7m"},
+        {"\33[24m", "", "\33[24;7m"},
+        {"\33[27m", "\33[27;4m", ""},
+    };
+    platform::standardOutput().putSequence(
+        sequences[static_cast<int>(markOn)][static_cast<int>(mark)]);
+    markOn = mark;
 }
 
 void TtyCannaInput0::followTerminal() {

@@ -87,6 +87,7 @@ class TtyCannaInput0 : public CannaInput {
     platform::TextMarks textMarks;
     std::string marksLookedUpFor;  // the TERM of textMarks
     bool marksLookedUp = false;
+    TextMark markOn = TextMark::none;  // the mark the terminal draws text with now
     // While set, statusPrintf only takes the text, which the caller draws later.
     bool statusDrawingHeld = false;
     bool bottomRowKept = false;  // the line is kept off the bottom row for the status row

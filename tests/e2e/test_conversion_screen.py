@@ -107,8 +107,8 @@ class ListThroughResize(SessionTest):
         # The same candidate chosen, its position still at the row's end, within the row.
         s.wait_until(lambda s: list_position(s.row(STATUS_ROW)) == chosen,
                      what=f"the list paged again at 30 columns with {chosen}")
+        s.wait_until(lambda s: "R" in s.marks(STATUS_ROW), what="the candidate marked")
         self.assertLessEqual(len(s.row(STATUS_ROW).encode("cp932")), 29)
-        self.assertIn("R", s.marks(STATUS_ROW))
         self.assertEqual(s.row(0), line)
         # The candidate chosen before the resize is the one committed.
         s.send(b"\r\r")
