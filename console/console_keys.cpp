@@ -1,6 +1,7 @@
 // The console editor's keys beyond the default table. Add a row for each new key.
 #include <iterator>
 
+#include "common/key_names.h"
 #include "console/extra_keys.h"
 #include "console/tty_canna_input.h"
 
@@ -29,6 +30,29 @@ void TtyCannaInputR::bindConsoleKeys() {
         {extendedKey(0x51), &LineInput::nextMatchingEntry},      // PgDn
         {extendedKey(0x19), &LineInput::previousMatchingEntry},  // Alt-P
         {extendedKey(0x31), &LineInput::nextMatchingEntry},      // Alt-N
+        {key::ctrlV, &LineInput::quotedInsert},
+        {key::altU, &LineInput::upcaseWord},
+        {key::altL, &LineInput::downcaseWord},
+        {key::altC, &LineInput::capitalizeWord},
+        {key::altT, &LineInput::transposeWords},
+        {key::ctrlRightBracket, &LineInput::characterSearch},
+        {key::altCtrlRightBracket, &LineInput::characterSearchBackward},
+        {key::altDot, &LineInput::yankLastArg},
+        {key::altLess, &LineInput::beginningOfHistory},
+        {key::altGreater, &LineInput::endOfHistory},
+        {key::ctrlAt, &LineInput::setMark},
+        {key::altR, &LineInput::revertLine},
+        {key::altMinus, &LineInput::digitArgument},
+        {key::altDigit(0), &LineInput::digitArgument},
+        {key::altDigit(1), &LineInput::digitArgument},
+        {key::altDigit(2), &LineInput::digitArgument},
+        {key::altDigit(3), &LineInput::digitArgument},
+        {key::altDigit(4), &LineInput::digitArgument},
+        {key::altDigit(5), &LineInput::digitArgument},
+        {key::altDigit(6), &LineInput::digitArgument},
+        {key::altDigit(7), &LineInput::digitArgument},
+        {key::altDigit(8), &LineInput::digitArgument},
+        {key::altDigit(9), &LineInput::digitArgument},
     };
     bindExtraKeys(*this, consoleKeys, static_cast<int>(std::size(consoleKeys)));
 }

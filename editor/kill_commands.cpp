@@ -6,8 +6,9 @@ namespace {
 
 // Kills in a row add to one kill-ring entry.
 const KeyBinding killCommands[] = {
-    &LineInput::killTextToEnd,  &LineInput::killTextToStart, &LineInput::killBlankWordBefore,
-    &LineInput::killWordBefore, &LineInput::killWordAfter,
+    &LineInput::killTextToEnd,      &LineInput::killTextToStart, &LineInput::killBlankWordBefore,
+    &LineInput::killWordBefore,     &LineInput::killWordAfter,   &LineInput::killWholeLine,
+    &LineInput::unixFilenameRubout,
 };
 
 }  // namespace
@@ -53,6 +54,24 @@ CommandResult LineInput::killWordBefore(KeyCode) {
 
 CommandResult LineInput::killWordAfter(KeyCode) {
     killSpan(pos, wordEndAfter(pos));
+    return commandGoOn;
+}
+
+CommandResult LineInput::killWholeLine(KeyCode) {
+    killSpan(0, len);
+    return commandGoOn;
+}
+
+// Blanks before the cursor go with the word, as Ctrl-W takes them; a slash ends the word
+// as a blank does, the slashes right before the cursor going with it.
+CommandResult LineInput::unixFilenameRubout(KeyCode) {
+    const auto separates = [this](int at) {
+        return blankCharAt(at) || (attr[at] == singleByteChar && buf[at] == '/');
+    };
+    int start = pos;
+    while (start > 0 && separates(charStartBefore(start))) start = charStartBefore(start);
+    while (start > 0 && !separates(charStartBefore(start))) start = charStartBefore(start);
+    killSpan(start, pos);
     return commandGoOn;
 }
 

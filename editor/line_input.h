@@ -139,7 +139,40 @@ class LineInput : public Histories {
 
     // Undo the last edit of this line, back to the line as the read began.
     CommandResult undoEdit(KeyCode key);
+    // Ctrl-X and a second key: Ctrl-U undo, Ctrl-X exchangePointAndMark.
     CommandResult ctrlXPrefix(KeyCode key);
+
+    // Readline's commands for keys the default table ignores. Words are those of the word
+    // keys; a count (digitArgument) is taken as readline takes it.
+    // The case of the word from the cursor on, ASCII and full-width Latin letters; the
+    // cursor ends behind it. A negative count: the words before the cursor, which stays.
+    CommandResult upcaseWord(KeyCode key);
+    CommandResult downcaseWord(KeyCode key);
+    CommandResult capitalizeWord(KeyCode key);
+    // The word before the cursor and the one after it change places; the cursor ends
+    // behind both. At the end of the line: the last two words.
+    CommandResult transposeWords(KeyCode key);
+    // The next key goes into the line as the character it is (Tab, a control byte); a key
+    // without a character does what it always does.
+    CommandResult quotedInsert(KeyCode key);
+    // The cursor goes to the next (previous) place of the character typed next.
+    CommandResult characterSearch(KeyCode key);
+    CommandResult characterSearchBackward(KeyCode key);
+    // The last blank-separated word of the newest history entry; again right after, the
+    // one of the entry before takes its place.
+    CommandResult yankLastArg(KeyCode key);
+    CommandResult beginningOfHistory(KeyCode key);
+    CommandResult endOfHistory(KeyCode key);  // back to the line being typed
+    CommandResult setMark(KeyCode key);
+    CommandResult exchangePointAndMark(KeyCode key);
+    // Every edit of this line undone at once: the line as the read began.
+    CommandResult revertLine(KeyCode key);
+    // Alt-digits (and Alt-minus) make a count, which digits typed after them extend; the
+    // command of the key after the count takes it.
+    CommandResult digitArgument(KeyCode key);
+    CommandResult killWholeLine(KeyCode key);
+    // The word before the cursor up to a blank or a slash.
+    CommandResult unixFilenameRubout(KeyCode key);
 
   protected:
     // Edit buffer: owned only while a line is read.
@@ -156,6 +189,8 @@ class LineInput : public Histories {
     KeyBinding previousCommand;
     // Where kills keep their text; null keeps none. The class that sets it owns the ring.
     KillRing* killRing;
+    // The count of the command being run: 1 unless digitArgument gave another.
+    int32_t commandCount = 1;
     // The edits of the line being read.
     UndoList undo;
     // The line's text is a secret: its blocks are wiped before they go back to the heap,
@@ -246,6 +281,25 @@ class LineInput : public Histories {
     // The start of the run of non-blank characters that ends at the index.
     bool blankCharAt(int at) const;
     int blankSeparatedStart(int at) const;
+
+    // The counted commands' steps.
+    enum class CaseChange { upper, lower, capital };
+    CommandResult changeCaseOfWords(CaseChange change);
+    KeyCode typedCharacter();  // the next key, when it is a character; 0 when not
+    int findCharacter(KeyCode character, int from, bool backward) const;
+    CommandResult runCounted(KeyBinding command, KeyCode key, int32_t count);
+
+    // Ctrl-@ marks a place in the line; -1 while none is marked.
+    int32_t mark = -1;
+    // The command a count was given to: the one the next key follows, not digitArgument.
+    KeyBinding countedCommand = nullptr;
+    // What the last yankLastArg put in: the entry it came from and where it lies.
+    struct LastArgument {
+        const HistoryNode* entry = nullptr;
+        int at = 0;
+        int length = 0;
+    };
+    LastArgument lastArgument;
 
     // Deletes the characters from index from to index to, with the cursor between them.
     void eraseSpan(int from, int to);

@@ -62,6 +62,8 @@ void LineInput::showInitialText(const char* initial) {
 // for each. Any other key ends the run and is handled after it.
 CommandResult LineInput::runKeys() {
     previousCommand = nullptr;
+    mark = -1;
+    lastArgument = {};
     undo.clear();
     heldKeys.clear();
     for (;;) {

@@ -1,12 +1,15 @@
 // Undo: every command that changes the text is one edit, except that a run of typed
 // characters is one edit as a whole.
+#include <utility>
+
 #include "common/key_names.h"
 #include "editor/line_input.h"
 
 CommandResult LineInput::runCommand(KeyBinding command, KeyCode key) {
     const bool noted = noteEdit(command);
     const CommandResult result = (this->*command)(key);
-    settleEdit(command, noted);
+    // After a count, what follows it is the command that ran.
+    settleEdit(countedCommand != nullptr ? std::exchange(countedCommand, nullptr) : command, noted);
     return result;
 }
 
@@ -47,9 +50,24 @@ void LineInput::noteChange(int at, int removed, int inserted) {
     undo.record(buf, attr, len, at, removed, inserted);
 }
 
-// Ctrl-X begins two-key commands; of them there is Ctrl-X Ctrl-U, undo. Another second
-// key is dropped.
+CommandResult LineInput::revertLine(KeyCode) {
+    if (undo.empty()) return commandGoOn;
+    LineSnapshot line = snapshotOfLine();
+    while (!undo.empty()) {
+        const UndoList::Edit edit = undo.takeNewest();
+        revertEdit(edit, line.text, line.classes);
+        line.pos = edit.pos;
+    }
+    const UndoList::Pause pause(undo);
+    showSnapshot(line);
+    return commandGoOn;
+}
+
+// Ctrl-X begins two-key commands: Ctrl-X Ctrl-U, undo, and Ctrl-X Ctrl-X, the mark and
+// the cursor changing places. Another second key is dropped.
 CommandResult LineInput::ctrlXPrefix(KeyCode) {
     const KeyCode next = getkey();
-    return next == key::ctrlU ? undoEdit(next) : commandGoOn;
+    if (next == key::ctrlU) return undoEdit(next);
+    if (next == key::ctrlX) return exchangePointAndMark(next);
+    return commandGoOn;
 }

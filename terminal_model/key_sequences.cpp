@@ -122,14 +122,62 @@ struct AltKey {
 };
 
 constexpr AltKey altKeys[] = {
-    {'q', 0x10},  {'w', 0x11},  {'e', 0x12}, {'r', 0x13},  {'t', 0x14}, {'y', 0x15}, {'u', 0x16},
-    {'i', 0x17},  {'o', 0x18},  {'p', 0x19}, {'[', 0x1A},  {']', 0x1B}, {'a', 0x1E}, {'s', 0x1F},
-    {'d', 0x20},  {'f', 0x21},  {'g', 0x22}, {'h', 0x23},  {'j', 0x24}, {'k', 0x25}, {'l', 0x26},
-    {';', 0x27},  {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B}, {'z', 0x2C}, {'x', 0x2D}, {'c', 0x2E},
-    {'v', 0x2F},  {'b', 0x30},  {'n', 0x31}, {'m', 0x32},  {',', 0x33}, {'.', 0x34}, {'/', 0x35},
-    {'1', 0x78},  {'2', 0x79},  {'3', 0x7A}, {'4', 0x7B},  {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E},
-    {'8', 0x7F},  {'9', 0x80},  {'0', 0x81}, {'-', 0x82},  {'=', 0x83}, {8, 0x0E},   {0x7F, 0x0E},
-    {'\t', 0xA5}, {'\r', 0x1C},
+    {'q', 0x10},
+    {'w', 0x11},
+    {'e', 0x12},
+    {'r', 0x13},
+    {'t', 0x14},
+    {'y', 0x15},
+    {'u', 0x16},
+    {'i', 0x17},
+    {'o', 0x18},
+    {'p', 0x19},
+    {'[', 0x1A},
+    {']', 0x1B},
+    {'a', 0x1E},
+    {'s', 0x1F},
+    {'d', 0x20},
+    {'f', 0x21},
+    {'g', 0x22},
+    {'h', 0x23},
+    {'j', 0x24},
+    {'k', 0x25},
+    {'l', 0x26},
+    {';', 0x27},
+    {'\'', 0x28},
+    {'`', 0x29},
+    {'\\', 0x2B},
+    {'z', 0x2C},
+    {'x', 0x2D},
+    {'c', 0x2E},
+    {'v', 0x2F},
+    {'b', 0x30},
+    {'n', 0x31},
+    {'m', 0x32},
+    {',', 0x33},
+    {'.', 0x34},
+    {'/', 0x35},
+    {'1', 0x78},
+    {'2', 0x79},
+    {'3', 0x7A},
+    {'4', 0x7B},
+    {'5', 0x7C},
+    {'6', 0x7D},
+    {'7', 0x7E},
+    {'8', 0x7F},
+    {'9', 0x80},
+    {'0', 0x81},
+    {'-', 0x82},
+    {'=', 0x83},
+    {8, 0x0E},
+    {0x7F, 0x0E},
+    {'\t', 0xA5},
+    {'\r', 0x1C},
+    // The PC gives Alt-< and Alt-> the codes of Alt-, and Alt-. and has none for
+    // Alt-Ctrl-]: these codes are the line editor's own, so that each is a key.
+    {'<', 0xB0},
+    {'>', 0xB1},
+    {0x1D, 0xB2},
 };
 
 const ScanCodes* scanCodesOf(Key key) {
@@ -206,6 +254,7 @@ std::string scanCodeName(int scanCode) {
         if (entry.byte == 8 || entry.byte == 0x7F) return "Alt-Backspace";
         if (entry.byte == '\t') return "Alt-Tab";
         if (entry.byte == '\r') return "Alt-Enter";
+        if (entry.byte == 0x1D) return "Alt-Ctrl-]";
         return std::string("Alt-") +
                static_cast<char>(std::toupper(static_cast<unsigned char>(entry.byte)));
     }
