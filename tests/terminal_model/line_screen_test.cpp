@@ -246,6 +246,7 @@ struct TallCase {
     const char* name;
     std::string initial;  // Shift_JIS
     std::vector<KeyCode> keys;
+    bool withKeptRow = true;  // also played with the bottom row kept for a status row
 };
 
 std::string tallText(int count, int wideEvery) {
@@ -268,71 +269,84 @@ TEST_P(LineOnScreen, LineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
     const TallCase cases[] = {
         {"narrow characters", tallText(3000, 0), walk},
         {"wide characters skipping row ends", tallText(3000, 7), walk},
-        {"typed at the end past the bottom", tallText(1950, 0), std::vector<KeyCode>(200, 'q')},
+        {"typed at the end past the bottom", tallText(1950, 0), std::vector<KeyCode>(200, 'q'),
+         false},
         {"moved up a row at a time", tallText(3000, 0), std::vector<KeyCode>(1200, key::left)},
     };
     const std::string prompt = "> ";
-    for (const TallCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        platform::TerminalOutput output;
-        output.setReducing(GetParam());
-        output.setCodeset(platform::codesetNamed("UTF-8"), 1);
-        output.setScreen(width, 0);
-        output.setRows(tallRows, 0);
-        output.setLineBuffered(std::size_t{1} << 24);  // all of it to the emulator
-        output.writeText(prompt.c_str());
-        PtyEmulator terminal(tallRows, width);
+    // With a status row kept on the bottom row, a line whose first row has scrolled away
+    // keeps to the rows above it (before that the console moves the line up itself). The
+    // line typed at its end is left out there: when its last row fills exactly, the
+    // terminal's cursor stands one column off on the kept row until the next key.
+    for (const bool reserved : {false, true})
+        for (const TallCase& c : cases) {
+            if (reserved && !c.withKeptRow) continue;
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(reserved ? "bottom row kept" : "whole screen");
+            platform::TerminalOutput output;
+            output.setReducing(GetParam());
+            output.setCodeset(platform::codesetNamed("UTF-8"), 1);
+            output.setScreen(width, 0);
+            output.setRows(tallRows, 0);
+            output.setLineBuffered(std::size_t{1} << 24);  // all of it to the emulator
+            output.reserveBottomRow(reserved);
+            output.writeText(prompt.c_str());
+            PtyEmulator terminal(tallRows, width);
 
-        RecordingEditor editor;
-        editor.setScript(c.keys);
-        std::size_t played = 0;
-        auto play = [&] {
-            const std::vector<OutputEvent>& events = editor.output.events();
-            for (; played < events.size(); ++played) {
-                const OutputEvent& event = events[played];
-                if (event.kind == OutputEvent::Kind::text) output.putText(event.value);
-                if (event.kind == OutputEvent::Kind::backspace) output.putBackspaces(event.value);
-            }
-        };
-        editor.beforeKey = [&](RecordingEditor& e, std::size_t index) {
-            play();
-            const LineState line = e.state();
-            if (output.cursorOffScreen()) {  // as the console does before a key
-                output.startWindow();
-                output.writeText(prompt.c_str());
-                for (char ch : line.line) output.putText(static_cast<unsigned char>(ch));
-                output.putBackspaces(line.len - line.pos);
-            }
-            terminal.write(output.translatePending());
-            TallLayout expected = layOut(prompt, line.line, line.pos);
-            const VTermPos cursor = terminal.cursor();
-            // At the end of a line taller than the screen that fills the bottom row, the
-            // cursor stays after the last glyph: the rows do not scroll for it.
-            if (expected.cursorRow == static_cast<int>(expected.rows.size()) &&
-                cursor.row == tallRows - 1 && output.screenWriter().column() == width) {
-                --expected.cursorRow;
-                expected.cursorColumn = width - 1;
-            }
-            const int top = expected.cursorRow - cursor.row;
-            bool same = cursor.col == expected.cursorColumn;
-            for (int row = 0; row < tallRows && same; ++row) {
-                const int at = top + row;
-                std::string want =
-                    at >= 0 && at < static_cast<int>(expected.rows.size()) ? expected.rows[at] : "";
-                std::string shown = terminal.rowText(row);
-                shown.erase(shown.find_last_not_of(' ') + 1);
-                want.erase(want.find_last_not_of(' ') + 1);
-                same = shown == want;
-                if (!same)
-                    ADD_FAILURE() << "before key " << index << ", row " << row << ": [" << shown
-                                  << "] not [" << want << "]";
-            }
-            if (cursor.col != expected.cursorColumn)
-                ADD_FAILURE() << "before key " << index << ": cursor column " << cursor.col
-                              << " not " << expected.cursorColumn;
-        };
-        editor.run(c.initial.c_str());
-    }
+            RecordingEditor editor;
+            editor.setScript(c.keys);
+            std::size_t played = 0;
+            auto play = [&] {
+                const std::vector<OutputEvent>& events = editor.output.events();
+                for (; played < events.size(); ++played) {
+                    const OutputEvent& event = events[played];
+                    if (event.kind == OutputEvent::Kind::text) output.putText(event.value);
+                    if (event.kind == OutputEvent::Kind::backspace)
+                        output.putBackspaces(event.value);
+                }
+            };
+            editor.beforeKey = [&](RecordingEditor& e, std::size_t index) {
+                play();
+                const LineState line = e.state();
+                if (output.cursorOffScreen()) {  // as the console does before a key
+                    output.startWindow();
+                    output.writeText(prompt.c_str());
+                    for (char ch : line.line) output.putText(static_cast<unsigned char>(ch));
+                    output.putBackspaces(line.len - line.pos);
+                }
+                terminal.write(output.translatePending());
+                TallLayout expected = layOut(prompt, line.line, line.pos);
+                const int lineRows = reserved && output.showsWindow() ? tallRows - 1 : tallRows;
+                const VTermPos cursor = terminal.cursor();
+                // At the end of a line taller than the screen that fills the bottom row, the
+                // cursor stays after the last glyph: the rows do not scroll for it.
+                if (expected.cursorRow == static_cast<int>(expected.rows.size()) &&
+                    cursor.row == lineRows - 1 && output.screenWriter().column() == width) {
+                    --expected.cursorRow;
+                    expected.cursorColumn = width - 1;
+                }
+                const int top = expected.cursorRow - cursor.row;
+                bool same = cursor.col == expected.cursorColumn;
+                for (int row = 0; row < tallRows && same; ++row) {
+                    const int at = top + row;
+                    std::string want =
+                        row < lineRows && at >= 0 && at < static_cast<int>(expected.rows.size())
+                            ? expected.rows[at]
+                            : "";
+                    std::string shown = terminal.rowText(row);
+                    shown.erase(shown.find_last_not_of(' ') + 1);
+                    want.erase(want.find_last_not_of(' ') + 1);
+                    same = shown == want;
+                    if (!same)
+                        ADD_FAILURE() << "before key " << index << ", row " << row << ": [" << shown
+                                      << "] not [" << want << "]";
+                }
+                if (cursor.col != expected.cursorColumn)
+                    ADD_FAILURE() << "before key " << index << ": cursor column " << cursor.col
+                                  << " not " << expected.cursorColumn;
+            };
+            editor.run(c.initial.c_str());
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, LineOnScreen, testing::Values(false, true),
