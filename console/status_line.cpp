@@ -32,7 +32,39 @@ void TtyCannaInput0::statusPrintf(const char* format, ...) {
     noteStatusMark(text);
     // A text cut by the buffer may end inside a character, which the conversion drops.
     statusWidth = eucToSjis(text, shownStatus);
+    putModeMarkFirst();
     if (!statusDrawingHeld) showStatus();
+}
+
+// The status text just taken goes behind the mode mark, its marked part with it.
+void TtyCannaInput0::putModeMarkFirst() {
+    const int mark = static_cast<int>(modeMark.size());
+    if (mark == 0) return;
+    const int kept = std::max(0, std::min<int>(statusWidth, sizeof shownStatus - 1 - mark));
+    std::memmove(shownStatus + mark, shownStatus, kept);
+    std::memcpy(shownStatus, modeMark.data(), mark);
+    statusWidth = mark + kept;
+    if (statusMarkLength > 0) statusMarkStart += mark;
+}
+
+std::string TtyCannaInput0::statusText() const {
+    return std::string(shownStatus, statusWidth > 0 ? statusWidth : 0);
+}
+
+void TtyCannaInput0::setModeMark(const std::string& mark) {
+    const bool shown = statusWidth > 0;
+    const int old = std::min<int>(shown ? statusWidth : 0, modeMark.size());
+    std::memmove(shownStatus, shownStatus + old, shown ? statusWidth - old : 0);
+    statusWidth = shown ? statusWidth - old : 0;
+    if (statusMarkLength > 0) statusMarkStart -= old;
+    modeMark = mark;
+    putModeMarkFirst();
+    if (statusWidth > 0) {
+        showStatus();
+    } else if (shown) {
+        statusWidth = 1;  // what is on the row goes
+        statusClear();
+    }
 }
 
 // Where the marked bytes of the formatted EUC-JP text fall in its Shift_JIS form.
@@ -180,6 +212,14 @@ void TtyCannaInput0::followTerminal() {
 }
 
 void TtyCannaInput0::statusClear() {
+    if (!modeMark.empty()) {
+        // The mode mark stays alone.
+        statusWidth = 0;
+        statusMarkLength = 0;
+        putModeMarkFirst();
+        showStatus();
+        return;
+    }
     if (statusWidth <= 0) return;
     eraseStatusRow();
     statusWidth = 0;

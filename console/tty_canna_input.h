@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/init_file.h"
+#include "console/vi_state.h"
 #include "conversion/canna_input.h"
 #include "platform/terminal/text_marks.h"
 
@@ -54,6 +55,15 @@ class TtyCannaInput0 : public CannaInput {
     CommandResult searchBackward(KeyCode key);
     CommandResult searchForward(KeyCode key);
 
+  protected:
+    // Shows a Shift_JIS text on the status row (cut to the width as every status text);
+    // an empty one erases the row.
+    void showStatusText(const std::string& text);
+    // The status row's text as it stands, for showing it again.
+    std::string statusText() const;
+    // A mark shown before the status text, such as the vi mode's; empty for none.
+    void setModeMark(const std::string& mark);
+
   private:
     static constexpr int statusBufferSize = 512;  // formatted text and its zero
 
@@ -65,9 +75,6 @@ class TtyCannaInput0 : public CannaInput {
     bool isBlankStatus() const;
     void drawLineAgain();
     int fittingStatusWidth() const;
-    // Shows a Shift_JIS text on the status row (cut to the width as every status text);
-    // an empty one erases the row.
-    void showStatusText(const std::string& text);
     CommandResult incrementalSearch(bool backward);
     bool takeSearchKey(Search& search, KeyCode key);
     CommandResult leaveSearch(Search& search, KeyCode key);
@@ -84,6 +91,8 @@ class TtyCannaInput0 : public CannaInput {
     // The part of it shown reversed (the candidate chosen), as bytes of shownStatus.
     int statusMarkStart = 0;
     int statusMarkLength = 0;
+    std::string modeMark;
+    void putModeMarkFirst();
     platform::TextMarks textMarks;
     std::string marksLookedUpFor;  // the TERM of textMarks
     bool marksLookedUp = false;
@@ -107,6 +116,8 @@ class TtyCannaInputR : public TtyCannaInput0 {
 
     void onStart() override;
     void onEnd() override;
+    KeyCode getkey() override;
+    bool keyWaiting() override;
     KeyCode rawGetkey() override;
     bool rawKeyWaiting() override;
 
@@ -124,9 +135,39 @@ class TtyCannaInputR : public TtyCannaInput0 {
     const InitSettings& initSettings() const { return keySettings; }
     EditingMode editingMode() const { return mode; }
 
+    // vi mode: Esc in insert mode, and every key in command mode.
+    CommandResult viEscape(KeyCode key);
+    CommandResult viCommandKey(KeyCode key);
+
   private:
     void bindConsoleKeys();
     void readInitFileOnce();
+
+    // vi mode (console/vi_mode.cpp, vi_motions.cpp, vi_search.cpp).
+    void viStartLine();
+    void viEndLine();
+    void viSetCommandMode(bool on);
+    void viInsertAfterChange();
+    void viChangeDone();
+    CommandResult viRunCommand(KeyCode key, int count);
+    CommandResult viOperator(KeyCode op, int count);
+    CommandResult viDeleteChars(KeyCode key, int n);
+    CommandResult viReplaceChars(KeyCode with, int n);
+    CommandResult viPut(bool after, int n);
+    CommandResult viToggleCase(int n);
+    CommandResult viHistory(bool older, int n);
+    CommandResult viSearchPrompt(bool older);
+    CommandResult viSearchAgain(bool older);
+    bool viMotion(KeyCode key, int n, int& target, bool& inclusive);
+    bool viFindMotion(int n, bool repeating, int& target, bool& inclusive);
+    int viClassAt(int at, bool bigWords) const;
+    int viNextWordStart(int at, bool bigWords) const;
+    int viWordEnd(int at, bool bigWords) const;
+    int viWordStartBefore(int at, bool bigWords) const;
+    int viFirstNonBlank() const;
+    int viFind(int at, KeyCode target, bool forward, bool before, int count, bool repeating) const;
+    int viLastChar() const;
+    ViState vi;
 
     bool initFileRead = false;
     InitSettings keySettings;

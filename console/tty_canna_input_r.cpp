@@ -23,6 +23,7 @@ CommandResult TtyCannaInputR::insertPaste(KeyCode) {
 
 void TtyCannaInputR::onStart() {
     readInitFileOnce();
+    if (mode == EditingMode::vi) viStartLine();
 }
 
 void TtyCannaInputR::readInitFileOnce() {
@@ -35,6 +36,7 @@ void TtyCannaInputR::readInitFileOnce() {
 // Accepted or cancelled, the next output starts on a fresh row.
 void TtyCannaInputR::onEnd() {
     dropHeldMatches();
+    if (mode == EditingMode::vi) viEndLine();
     platform::standardOutput().putLineFeed();
 }
 

@@ -4,30 +4,8 @@
 #include <string>
 
 #include "common/byte_class.h"
+#include "common/letter_case.h"
 #include "editor/line_input.h"
-
-namespace {
-
-// Shift_JIS full-width Latin letters: A to Z at 0x8260, a to z at 0x8281.
-constexpr int fullWidthUpperA = 0x8260, fullWidthLowerA = 0x8281, latinLetters = 26;
-
-bool inRun(int code, int first) {
-    return code >= first && code < first + latinLetters;
-}
-
-// The character code (one byte, or lead * 256 + trail) in the case asked for.
-int inCase(int code, bool upper) {
-    if (upper) {
-        if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
-        if (inRun(code, fullWidthLowerA)) return code - fullWidthLowerA + fullWidthUpperA;
-    } else {
-        if (code >= 'A' && code <= 'Z') return code - 'A' + 'a';
-        if (inRun(code, fullWidthUpperA)) return code - fullWidthUpperA + fullWidthLowerA;
-    }
-    return code;
-}
-
-}  // namespace
 
 CommandResult LineInput::upcaseWord(KeyCode) {
     return changeCaseOfWords(CaseChange::upper);
@@ -59,7 +37,7 @@ CommandResult LineInput::changeCaseOfWords(CaseChange change) {
         const bool upper =
             change == CaseChange::upper || (change == CaseChange::capital && !inWord);
         inWord = wordCharAt(at);
-        const int changed = inCase(code, upper);
+        const int changed = letter_case::inCase(code, upper);
         if (pair) {
             text[at - start] = static_cast<char>(changed >> 8);
             text[at - start + 1] = static_cast<char>(changed & 0xFF);

@@ -234,6 +234,14 @@ class LineInput : public Histories {
     // Writes the whole line again from its start, blanking the columns a longer line
     // used; the cursor ends at the end of the line.
     void showWholeLine(int blank);
+    // A character that belongs to a word (letters, digits, double-byte characters, half-width
+    // katakana), and a blank.
+    bool wordCharAt(int at) const;
+    bool blankCharAt(int at) const;
+    // Deletes the characters from index from to index to, with the cursor between them;
+    // killSpan keeps them in the kill ring.
+    void eraseSpan(int from, int to);
+    void killSpan(int from, int to);
 
   private:
     // Read loop steps.
@@ -275,11 +283,9 @@ class LineInput : public Histories {
                                     bool addsSlash);
 
     // Word boundaries around an index.
-    bool wordCharAt(int at) const;
     int wordStartBefore(int at) const;
     int wordEndAfter(int at) const;
     // The start of the run of non-blank characters that ends at the index.
-    bool blankCharAt(int at) const;
     int blankSeparatedStart(int at) const;
 
     // The counted commands' steps.
@@ -301,8 +307,5 @@ class LineInput : public Histories {
     };
     LastArgument lastArgument;
 
-    // Deletes the characters from index from to index to, with the cursor between them.
-    void eraseSpan(int from, int to);
-    void killSpan(int from, int to);
     bool followsKill() const;
 };

@@ -405,11 +405,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     freshConversionState(FakeLibrary::onString, FakeLibrary::onControl);
     FakeLibrary library(in);
-    // Now and then the default table alone, as a program that relies on it asks.
-    if (in.ConsumeIntegralInRange(0, 3) == 0)
-        setenv("QUORLINE_KEYS", "basic", 1);
-    else
-        unsetenv("QUORLINE_KEYS");
+    // Now and then the default table alone, as a program that relies on it asks, or vi
+    // mode; no init file of the machine's takes part.
+    setenv("INPUTRC", "/nonexistent/inputrc", 1);
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+            setenv("QUORLINE_KEYS", "basic", 1);
+            break;
+        case 1:
+            setenv("QUORLINE_KEYS", "vi", 1);
+            break;
+        default:
+            unsetenv("QUORLINE_KEYS");
+    }
     FakeFindLayer layer(in.ConsumeIntegralInRange(0, 7) == 0 ? manyNames(in) : fuzzedEntries(in));
     const platform::ScopedFindLayer installed(layer);
     // Both ways of showing the preedit, by the input's length, so that the corpus keeps
