@@ -434,16 +434,18 @@ void ScreenWriter::backspaces(int count) {
     if (target.absolute) {
         target.column = std::max(0, target.column - count);
     } else {
-        int n = count;
-        while (n > 0) {
-            if (n <= target.column) {
-                target.column -= n;
-                break;
-            }
-            n -= target.column + 1;
-            --target.row;
-            target.column = gapAt(target.row) ? columns - 2 : columns - 1;
+        // Back by position, over the cells of the rows above, less the columns that
+        // double-width characters skipped there (a cursor never lands in one): the cost
+        // is the skipped columns crossed, not the rows.
+        long cell = static_cast<long>(cellOf(target)) - count;
+        for (auto gap = gaps.lower_bound(target.row); gap != gaps.begin();) {
+            --gap;
+            if (static_cast<long>(*gap) * columns + columns - 1 < cell) break;
+            --cell;
         }
+        const long row = cell >= 0 ? cell / columns : -((-cell + columns - 1) / columns);
+        target.row = static_cast<int>(row);
+        target.column = static_cast<int>(cell - row * columns);
     }
     moveTo(target);
 }
