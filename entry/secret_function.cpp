@@ -19,6 +19,12 @@ struct SecretText {
     ~SecretText() { explicit_bzero(text.data(), text.size()); }
 };
 
+// Once the session is over (the keys not read handed back), the keyboard forgets what it
+// still holds of the keys the secret was typed with.
+struct KeysForgotten {
+    ~KeysForgotten() { platform::keyboard().forgetKeysTaken(); }
+};
+
 APIRET returnSecret(const CallerText& caller, const std::string& line, PRXSTRING result) {
     SecretText out;
     if (!caller.fromLine(line.data(), line.size(), out.text)) return errorNotConvertible;
@@ -37,6 +43,7 @@ APIRET readSecretLine(const CallerText& caller, const char* prompt, SecretInput:
         ending = LineEnding::enter;
         return copyResult(line.text, result);
     }
+    const KeysForgotten forgotten;
     SecretInput input(echo);
     platform::TerminalSession session;
     session.onJobControl([] {}, [&input] { input.resumeScreen(); });

@@ -423,6 +423,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Both ways of showing the preedit, by the input's length, so that the corpus keeps
     // its meaning.
     FuzzEditor editor(in, size % 2 == 0 ? PreeditStyle::push : PreeditStyle::overwrite);
+    // A third of the inputs, by length, give the editor words of the program's own, which
+    // Tab tries before the names: some begin like them, one in each case, double-byte ones.
+    if (size % 3 == 0)
+        editor.setCompletionWords({"n", "nx", "N1", "ab\x82\xA0", "\x82\xA0\x82\xA2", "\x82\xA0z"});
     try {
         while (in.remaining_bytes() > 0) {
             editor.startLine();

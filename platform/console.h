@@ -129,6 +129,9 @@ class Keyboard {
         text.clear();
         return false;
     }
+    // Wipes what it still holds of the keys already handed out (a secret's), in its read
+    // buffers; what waits to be handed out stays.
+    virtual void forgetKeysTaken() {}
     // True while bytes of keys already read wait to be handed out.
     virtual bool hasPendingInput() const = 0;
     // True when readKey has a whole key at once, from input already read: it neither

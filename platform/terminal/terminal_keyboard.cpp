@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/char_class.h"
 #include "platform/terminal/shared_stdin.h"
@@ -307,6 +308,23 @@ KeyCode TerminalKeyboard::readKey() {
     takenRaw = queued.rawEnd;
     forgetTakenRaw();
     return queued.key;
+}
+
+namespace {
+
+// The bytes a string's buffer held beyond its text as well: resize writes zeros over them.
+void wipeWhole(std::string& bytes) {
+    explicit_bzero(bytes.data(), bytes.size());
+    bytes.resize(bytes.capacity());
+    bytes.clear();
+}
+
+}  // namespace
+
+void TerminalKeyboard::forgetKeysTaken() {
+    explicit_bzero(chunk, chunkStart < chunkEnd ? chunkStart : sizeof chunk);
+    if (recentRaw.empty()) wipeWhole(recentRaw);
+    wipeWhole(converted);
 }
 
 // Once nothing waits, the bytes decoded so far all made keys handed out.

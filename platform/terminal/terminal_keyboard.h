@@ -24,6 +24,7 @@ class TerminalKeyboard : public Keyboard, private KeySink {
     int readByte() override;
     KeyCode readKey() override;
     bool takePaste(std::string& text) override;
+    void forgetKeysTaken() override;
     bool hasPendingInput() const override;
     bool keyReady() override;
     void attach(int fd) override;
