@@ -510,26 +510,30 @@ class Session:
         self.close()
 
 
-def run_piped(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None):
+def run_piped(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None,
+              program=None):
     """Runs the program with standard input and output pipes (no terminal).
 
     Returns (exit status, standard output bytes, results, failures)."""
-    rc, out, _, results, failures = run_piped_streams(input_bytes, calls, script, lang, env)
+    rc, out, _, results, failures = run_piped_streams(input_bytes, calls, script, lang, env,
+                                                      program)
     return rc, out, results, failures
 
 
-def run_piped_streams(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None):
+def run_piped_streams(input_bytes, calls=None, script=None, lang="ja_JP.UTF-8", env=None,
+                      program=None):
     """run_piped, with the standard error bytes as well:
-    (exit status, standard output, standard error, results, failures)."""
+    (exit status, standard output, standard error, results, failures). A whole program
+    (program=) runs in its own directory, as in a Session."""
     directory = tempfile.mkdtemp(prefix="quorline-e2e-")
     try:
-        program = write_program(directory, calls, script)
+        path = write_program(directory, calls, script, program)
         environment = dict(os.environ)
         environment.update(program_environment(lang, directory, env))
         environment.pop("TERM", None)
-        done = subprocess.run([*regina_command(), program], input=input_bytes,
-                              stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, env=environment, timeout=TIMEOUT)
+        done = subprocess.run([*regina_command(), path], input=input_bytes,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
+                              timeout=TIMEOUT, cwd=directory if program is not None else None)
         results, failures = read_results(os.path.join(directory, "results"))
         return done.returncode, done.stdout, done.stderr, results, failures
     finally:

@@ -51,6 +51,10 @@ REGISTERED = "call record " + " || ".join(f"rxfuncquery('{name}')" for name in F
 
 class Loading(unittest.TestCase):
 
+    def test_readme_example(self):
+        rc, out, _, _ = run_piped(b"", program=readme_example("Loading them"))
+        self.assertEqual((rc, out), (0, b"loaded: 1\ndropped: 1\n"))
+
     def test_load_funcs_registers_every_function_and_drop_funcs_drops_them(self):
         script = ("call RxFuncDrop 'quorline'\n" + REGISTERED +
                   "call RxFuncAdd 'quorlineLoadFuncs', 'quorline', 'quorlineLoadFuncs'\n"
