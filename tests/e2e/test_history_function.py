@@ -73,6 +73,24 @@ call record quorline('> ')
         # The history file keeps what it had; what was loaded is not appended to it.
         self.assertEqual(self.file(self.path), b"gone\nolder\n")
 
+    def test_texts_in_the_locales_encoding(self):
+        nihongo = "x2c('E697A5E69CACE8AA9E')"  # 日本語 in UTF-8
+        script = LOAD + f"""call quorlineHistory 'ADD', {nihongo}
+signal on syntax name refused
+call quorlineHistory 'ADD', x2c('93FA')
+refused: call record quorlineHistory('COUNT')
+call record quorlineHistory('GET', 1)
+call record quorline('> ')
+"""
+        s = self.session(script=script, env={"QUORLINE_CODESET": "locale"})
+        s.wait_for("> ")
+        s.send_keys("Up")
+        s.wait_row(0, "> 日本語")
+        s.send(b"\r")
+        self.assertEqual(s.wait_exit(), 0)
+        # Shift_JIS is no UTF-8: refused, and not stored.
+        self.assertEqual(s.results(), [b"1", "日本語".encode(), "日本語".encode()])
+
     def test_errors_fail_the_call_and_change_nothing(self):
         missing = os.path.join(self.dir, "missing")
         unwritable = os.path.join(self.dir, "no-such-directory", "file")
