@@ -114,8 +114,8 @@ void ScreenWriter::catchUp() {
     if (!atRowEnd() || away) return;
     const Position next{position.row + 1, 0, false};
     // A line taller than the screen keeps its rows where they are: on the bottom row the
-    // cursor stays after the glyph.
-    if (windowed && !onScreen(next.row)) return;
+    // cursor stays after the glyph. So it does above a bottom row kept for a status row.
+    if ((windowed || bottomReserved) && !onScreen(next.row)) return;
     if (extent <= cellOf(next)) {
         // The line ends with the row: a blank beyond it wraps onto the next row as text
         // would, so that terminals that rewrap a resized screen keep both rows one line.

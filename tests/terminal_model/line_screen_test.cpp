@@ -246,7 +246,6 @@ struct TallCase {
     const char* name;
     std::string initial;  // Shift_JIS
     std::vector<KeyCode> keys;
-    bool withKeptRow = true;  // also played with the bottom row kept for a status row
 };
 
 std::string tallText(int count, int wideEvery) {
@@ -269,18 +268,14 @@ TEST_P(LineOnScreen, LineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
     const TallCase cases[] = {
         {"narrow characters", tallText(3000, 0), walk},
         {"wide characters skipping row ends", tallText(3000, 7), walk},
-        {"typed at the end past the bottom", tallText(1950, 0), std::vector<KeyCode>(200, 'q'),
-         false},
+        {"typed at the end past the bottom", tallText(1950, 0), std::vector<KeyCode>(200, 'q')},
         {"moved up a row at a time", tallText(3000, 0), std::vector<KeyCode>(1200, key::left)},
     };
     const std::string prompt = "> ";
     // With a status row kept on the bottom row, a line whose first row has scrolled away
-    // keeps to the rows above it (before that the console moves the line up itself). The
-    // line typed at its end is left out there: when its last row fills exactly, the
-    // terminal's cursor stands one column off on the kept row until the next key.
+    // keeps to the rows above it (before that the console moves the line up itself).
     for (const bool reserved : {false, true})
         for (const TallCase& c : cases) {
-            if (reserved && !c.withKeptRow) continue;
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(reserved ? "bottom row kept" : "whole screen");
             platform::TerminalOutput output;
