@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::size_t listWithoutAsking = 100;
 constexpr int rowsWrittenTogether = 256;
 
 enum class Answer { yes, no, neither };
@@ -77,6 +76,10 @@ void ringBell() {
     platform::standardOutput().putSequence("\a");
 }
 
+void TtyCannaInput0::bell() {
+    if (!bellQuiet) ringBell();
+}
+
 // The names a Tab found when it could not complete are held for the Tab after it, which
 // lists them without searching the directory again. The program's words come first; file
 // names only when none of them matches.
@@ -88,8 +91,9 @@ CommandResult TtyCannaInput0::completeOrList(KeyCode) {
             outcome = completeWord(allAttributes, &tabMatches);
         tabMatchesHeld = outcome == CompletionOutcome::unchanged;
         if (outcome == CompletionOutcome::completed) return commandGoOn;
-        if (!again || outcome == CompletionOutcome::noMatch) {
-            ringBell();
+        const bool listNow = listsAtOnce && outcome == CompletionOutcome::unchanged;
+        if ((!again && !listNow) || outcome == CompletionOutcome::noMatch) {
+            bell();
             return commandGoOn;
         }
     }
@@ -107,7 +111,7 @@ void TtyCannaInput0::listMatches(HeldMatches& held) {
     echoForward(len - pos);
     out.putLineFeed();
     const uint32_t count = arrangeForListing(held);
-    const bool listing = count <= listWithoutAsking || confirmListing(count);
+    const bool listing = count <= listedWithoutAsking || confirmListing(count);
     // The rows go out a screenful or so at a time, not one at each row's line feed nor all
     // of a huge listing at once; the line under them and the status row in one write.
     std::optional<platform::WritesHeld> together(std::in_place, out);
@@ -157,6 +161,6 @@ bool TtyCannaInput0::confirmListing(std::size_t count) {
             out.putLineFeed();
             return answer == Answer::yes;
         }
-        ringBell();
+        bell();
     }
 }

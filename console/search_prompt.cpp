@@ -122,7 +122,7 @@ void TtyCannaInput0::searchAgain(Search& search, bool backward) {
         search.place = found;
         showSearchPlace(found);
     } else {
-        ringBell();
+        bell();
     }
 }
 
@@ -134,13 +134,13 @@ void TtyCannaInput0::extendSearch(Search& search, KeyCode key) {
         search.place = found;
         showSearchPlace(found);
     } else {
-        ringBell();  // the last match stays
+        bell();  // the last match stays
     }
 }
 
 void TtyCannaInput0::shortenSearch(Search& search) {
     if (search.frames.empty()) {
-        if (search.text.empty()) ringBell();
+        if (search.text.empty()) bell();
         search.text.resize(withoutLastChar(search.text));
         return;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/bound_sequences.h"
 #include "console/init_file.h"
 #include "console/vi_state.h"
 #include "conversion/canna_input.h"
@@ -51,6 +53,9 @@ class TtyCannaInput0 : public CannaInput {
     void setCompletionWords(std::vector<std::string> words) { programWords = std::move(words); }
     // The names a Tab held for the next one go when the line ends.
     void dropHeldMatches();
+    // The bell for a key that cannot act, unless the init file's bell-style keeps it
+    // quiet.
+    void bell();
     // Ctrl-R / Ctrl-S: incremental search towards older / newer history entries.
     CommandResult searchBackward(KeyCode key);
     CommandResult searchForward(KeyCode key);
@@ -63,6 +68,11 @@ class TtyCannaInput0 : public CannaInput {
     std::string statusText() const;
     // A mark shown before the status text, such as the vi mode's; empty for none.
     void setModeMark(const std::string& mark);
+    // From the init file: the bell kept quiet, how many matches a listing shows without
+    // asking first, and whether a Tab that cannot complete lists the matches at once.
+    bool bellQuiet = false;
+    std::size_t listedWithoutAsking = 100;
+    bool listsAtOnce = false;
 
   private:
     static constexpr int statusBufferSize = 512;  // formatted text and its zero
@@ -130,10 +140,17 @@ class TtyCannaInputR : public TtyCannaInput0 {
     // Bytes of the line readLine last returned (it may hold a zero byte).
     int lineLength() const { return len; }
 
-    // The readline init file, read at the first line (as readline reads it), and the mode
-    // lines are edited in (QUORLINE_KEYS=vi or the file's editing-mode).
+    // The readline init file, read before the first line (as readline reads it), and the
+    // mode lines are edited in (QUORLINE_KEYS=vi or the file's editing-mode).
+    void readInitFileOnce();
     const InitSettings& initSettings() const { return keySettings; }
     EditingMode editingMode() const { return mode; }
+    // The settings and the emacs keymap's bindings of an init file, on this editor.
+    void applyInitSettings(const InitSettings& settings);
+
+    // The first key of a sequence the init file bound: reads the keys after it and runs
+    // what they are bound to. Keys that make no bound sequence do what they did before.
+    CommandResult followSequence(KeyCode key);
 
     // vi mode: Esc in insert mode, and every key in command mode.
     CommandResult viEscape(KeyCode key);
@@ -141,7 +158,18 @@ class TtyCannaInputR : public TtyCannaInput0 {
 
   private:
     void bindConsoleKeys();
-    void readInitFileOnce();
+    void bindFromInitFile(const InitBinding& binding);
+    KeyBinding bindingBefore(KeyCode first) const;
+    void putBack(const std::vector<KeyCode>& keys, std::size_t from);
+
+    // Sequences and macros of the init file, and the command each first key had before.
+    BoundSequences sequences;
+    std::vector<std::pair<KeyCode, KeyBinding>> firstKeysBefore;
+    // Keys read before the keyboard's: a macro's, or keys read ahead that made no sequence.
+    std::deque<KeyCode> queuedKeys;
+    KeyCode nextInputKey();  // the queued key, else the conversion's
+    bool inputKeyWaiting();
+    int macrosInARow = 0;  // macros run without a key from the keyboard between
 
     // vi mode (console/vi_mode.cpp, vi_motions.cpp, vi_search.cpp).
     void viStartLine();

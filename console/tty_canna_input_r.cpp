@@ -26,17 +26,11 @@ void TtyCannaInputR::onStart() {
     if (mode == EditingMode::vi) viStartLine();
 }
 
-void TtyCannaInputR::readInitFileOnce() {
-    if (initFileRead) return;
-    initFileRead = true;
-    keySettings = initFileSettings();
-    mode = editingModeFor(keySettings);
-}
-
 // Accepted or cancelled, the next output starts on a fresh row.
 void TtyCannaInputR::onEnd() {
     dropHeldMatches();
     if (mode == EditingMode::vi) viEndLine();
+    queuedKeys.clear();  // what a macro left goes with the line
     platform::standardOutput().putLineFeed();
 }
 
@@ -48,6 +42,22 @@ KeyCode TtyCannaInputR::rawGetkey() {
 
 bool TtyCannaInputR::rawKeyWaiting() {
     return platform::keyboard().keyReady();
+}
+
+// A macro's keys come as the line editor's own input, past the conversion: as text a
+// readline macro gives, not keys typed into the input method.
+KeyCode TtyCannaInputR::nextInputKey() {
+    if (queuedKeys.empty()) {
+        macrosInARow = 0;
+        return TtyCannaInput0::getkey();
+    }
+    const KeyCode key = queuedKeys.front();
+    queuedKeys.pop_front();
+    return key;
+}
+
+bool TtyCannaInputR::inputKeyWaiting() {
+    return !queuedKeys.empty() || TtyCannaInput0::keyWaiting();
 }
 
 const char* TtyCannaInputR::pasteText() {

@@ -51,13 +51,13 @@ void TtyCannaInputR::viSetCommandMode(bool on) {
 // Keys played again by `.` come first; in command mode keys are commands, not readings.
 // The keys of a change are kept for `.`, what is typed in its insert mode included.
 KeyCode TtyCannaInputR::getkey() {
-    if (mode != EditingMode::vi) return TtyCannaInput0::getkey();
+    if (mode != EditingMode::vi) return nextInputKey();
     KeyCode key;
     if (!vi.replay.empty()) {
         key = vi.replay.front();
         vi.replay.pop_front();
     } else {
-        key = vi.commandMode ? rawGetkey() : TtyCannaInput0::getkey();
+        key = vi.commandMode && queuedKeys.empty() ? rawGetkey() : nextInputKey();
     }
     if (vi.inCommand || vi.recordingChange) vi.recording.push_back(key);
     // R: a typed character takes the place of the one at the cursor.
@@ -69,7 +69,7 @@ KeyCode TtyCannaInputR::getkey() {
 // Replayed and replaced keys go in one at a time.
 bool TtyCannaInputR::keyWaiting() {
     if (mode == EditingMode::vi && (!vi.replay.empty() || vi.replacing)) return false;
-    return TtyCannaInput0::keyWaiting();
+    return inputKeyWaiting();
 }
 
 // Esc in insert mode: to command mode, the cursor on the character before it.

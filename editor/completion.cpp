@@ -94,7 +94,8 @@ CompletionOutcome LineInput::completeWord(uint32_t mask, HeldMatches* held) {
         common = sharedLength(prefix.get(), common, names.items[i]->text());
     }
     if (held) *held = HeldMatches{std::move(list), directoryPart, mask, {}};
-    const bool addsSlash = count == 1 && (names.items[firstMatch]->attributes & FILE_DIRECTORY);
+    const bool addsSlash =
+        marksDirectories && count == 1 && (names.items[firstMatch]->attributes & FILE_DIRECTORY);
     return putCompletion(start, n, prefix.get(), common, addsSlash);
 }
 

@@ -141,6 +141,8 @@ class LineInput : public Histories {
     CommandResult undoEdit(KeyCode key);
     // Ctrl-X and a second key: Ctrl-U undo, Ctrl-X exchangePointAndMark.
     CommandResult ctrlXPrefix(KeyCode key);
+    // The command of Ctrl-X and this second key; null when there is none.
+    static KeyBinding ctrlXCommand(KeyCode second);
 
     // Readline's commands for keys the default table ignores. Words are those of the word
     // keys; a count (digitArgument) is taken as readline takes it.
@@ -191,6 +193,12 @@ class LineInput : public Histories {
     KillRing* killRing;
     // The count of the command being run: 1 unless digitArgument gave another.
     int32_t commandCount = 1;
+    // The command a count or a prefix key ran: what the next key follows, not the one
+    // bound to the key that began it.
+    KeyBinding countedCommand = nullptr;
+    // A directory that completion completes whole gets a slash (readline's
+    // mark-directories).
+    bool marksDirectories = true;
     // The edits of the line being read.
     UndoList undo;
     // The line's text is a secret: its blocks are wiped before they go back to the heap,
@@ -297,8 +305,6 @@ class LineInput : public Histories {
 
     // Ctrl-@ marks a place in the line; -1 while none is marked.
     int32_t mark = -1;
-    // The command a count was given to: the one the next key follows, not digitArgument.
-    KeyBinding countedCommand = nullptr;
     // What the last yankLastArg put in: the entry it came from and where it lies.
     struct LastArgument {
         const HistoryNode* entry = nullptr;

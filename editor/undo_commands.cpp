@@ -63,11 +63,33 @@ CommandResult LineInput::revertLine(KeyCode) {
     return commandGoOn;
 }
 
+namespace {
+
+struct SecondKey {
+    KeyCode key;
+    KeyBinding command;
+};
+
 // Ctrl-X begins two-key commands: Ctrl-X Ctrl-U, undo, and Ctrl-X Ctrl-X, the mark and
-// the cursor changing places. Another second key is dropped.
+// the cursor changing places.
+const SecondKey ctrlXKeys[] = {
+    {key::ctrlU, &LineInput::undoEdit},
+    {key::ctrlX, &LineInput::exchangePointAndMark},
+};
+
+}  // namespace
+
+KeyBinding LineInput::ctrlXCommand(KeyCode second) {
+    for (const SecondKey& entry : ctrlXKeys)
+        if (entry.key == second) return entry.command;
+    return nullptr;
+}
+
+// Another second key is dropped.
 CommandResult LineInput::ctrlXPrefix(KeyCode) {
     const KeyCode next = getkey();
-    if (next == key::ctrlU) return undoEdit(next);
-    if (next == key::ctrlX) return exchangePointAndMark(next);
-    return commandGoOn;
+    const KeyBinding command = ctrlXCommand(next);
+    if (command == nullptr) return commandGoOn;
+    countedCommand = command;
+    return (this->*command)(next);
 }

@@ -61,7 +61,7 @@ LineScreen::LineScreen(TtyCannaInput0& input, const char* prompt) {
         input.resizeScreen(columns, rows, cursorRow);
     });
     session.onJobControl([&input] { input.suspendScreen(); }, [&input] { input.resumeScreen(); });
-    session.onRefusedCharacter(ringBell);
+    session.onRefusedCharacter([&input] { input.bell(); });
     input.setPrompt(prompt);
     if (prompt != nullptr) platform::standardOutput().writeText(prompt);
 }

@@ -9,6 +9,7 @@
 #include "entry/caller_text.h"
 #include "entry/exported_functions.h"
 #include "entry/history_setup.h"
+#include "entry/key_setup.h"
 #include "entry/line_call.h"
 #include "entry/rexx_values.h"
 #include "entry/the_input.h"
@@ -31,6 +32,7 @@ APIRET readOneLine(const CallerText& caller, const char* prompt, const char* ini
         return readDataLine(caller, prompt, mode, result, ending);
     TtyCannaInputR& input = theInput();
     setUpHistoryOnce(input);
+    setUpKeysOnce(input);
     const LineScreen screen(input, prompt);
 
     char* line = input.readLine(initial);
