@@ -133,6 +133,18 @@ class Secret(SessionTest):
         self.assertEqual(results, [b"piped", b"40 EOF"])
         self.assertNotIn(b"pw>", out, "no prompt for data")
 
+    def test_a_plain_terminal_does_not_echo_it(self):
+        s = self.secret_session("call record quorlineSecret('pw> ')\n"
+                                "call record quorline('next> ')\n", env={"TERM": "dumb"})
+        s.wait_for("pw> ")
+        s.send(b"hidden\r")
+        s.wait_for("next> ")
+        s.send(b"shown\r")  # echoed by the terminal again
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"hidden", b"shown"])
+        self.assertEqual(s.screen()[:2], ["pw>", "next> shown"])
+        self.assertEqual(s.stty_after(), s.stty_before())
+
     def test_a_bad_echo_argument_fails_the_call(self):
         script = LOAD + ("signal on syntax name failed\n"
                          "call record quorlineSecret('pw> ', '#')\n"
