@@ -221,6 +221,54 @@ TEST_F(UimEngine, ListLongerThanTheRowPagesWithinItsWidth) {
     EXPECT_EQ(uimKanjiControl(0, KC_QUERYMAXMODESTR, nullptr), 6);
 }
 
+// A resize with the list open: told the new width, the adapter builds its guide line
+// again when the key loop asks, the same candidate chosen.
+TEST_F(UimEngine, OpenListIsPagedAgainAtANewWidth) {
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        for (int k = 0; k < 8; ++k) text += kanji.substr(0, 2);
+        text[1] = static_cast<char>(0xA1 + i);
+        fakeUim().candidateTexts.push_back(text);
+    }
+    engineDoes([](int key, int) {
+        FakeUim& uim = fakeUim();
+        if (key == 'x') uim.showPreedit({{focused, kanji}});
+        if (key == ' ') {
+            uim.openList(40, 10);
+            uim.select(25);
+        }
+        return 0;
+    });
+    editor.keys = {15, 'x', ' '};
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    const std::string before = conversionState().guideCopy;
+    EXPECT_EQ(before.compare(2, 16, fakeUim().candidateTexts[24]), 0);
+    uimKanjiControl(0, KC_SETWIDTH, reinterpret_cast<char*>(static_cast<std::intptr_t>(33)));
+    editor.repageGuideLine();
+    const std::string after = conversionState().guideCopy;
+    EXPECT_LE(after.size(), 33u);
+    EXPECT_EQ(after.compare(2, 16, fakeUim().candidateTexts[25]), 0) << after;
+    EXPECT_NE(after.find("  26/40"), std::string::npos) << after;
+}
+
+// SKK leaves the segment being converted empty while its list is open: the line shows the
+// candidate chosen there, without the dictionary's note.
+TEST_F(UimEngine, EmptySegmentShowsTheCandidateChosenInTheList) {
+    const std::string marker = "\xA2\xA7";  // ▼
+    fakeUim().candidateTexts = {kanji + ";note", nihongo};
+    engineDoes([&](int key, int) {
+        FakeUim& uim = fakeUim();
+        if (key == 'x') uim.showPreedit({{reading, marker}, {focused, ""}});
+        if (key == ' ') uim.openList(2, 10);
+        return 0;
+    });
+    editor.keys = {15, 'x', ' '};
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    // |▼日本語|, the candidate reversed.
+    EXPECT_NE(editor.marked.find("<r>\x93\xFA\x96\x7B\x8C\xEA<n>|"), std::string::npos)
+        << editor.marked;
+}
+
 TEST_F(UimEngine, CommitWithoutAPreeditIsHandedOutOnce) {
     // An engine that commits a key's text at once, as SKK does for kana, with no
     // preedit before or after.
