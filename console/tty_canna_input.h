@@ -179,6 +179,7 @@ class TtyCannaInputR : public TtyCannaInput0 {
     void viChangeDone();
     CommandResult viRunCommand(KeyCode key, int count);
     CommandResult viOperator(KeyCode op, int count);
+    CommandResult viKill(int from, int to, bool thenInsert);
     CommandResult viDeleteChars(KeyCode key, int n);
     CommandResult viReplaceChars(KeyCode with, int n);
     CommandResult viPut(bool after, int n);

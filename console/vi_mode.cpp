@@ -124,18 +124,14 @@ CommandResult TtyCannaInputR::viRunCommand(KeyCode key, int count) {
             return viOperator(key, count);
         case 'D':
         case 'C':
-            killSpan(pos, len);
-            return key == 'C' ? (viInsertAfterChange(), commandGoOn)
-                              : (viChangeDone(), commandGoOn);
+            return viKill(pos, len, key == 'C');
         case 'x':
         case key::del:
         case 'X':
         case 's':
             return viDeleteChars(key, n);
         case 'S':
-            killSpan(0, len);
-            viInsertAfterChange();
-            return commandGoOn;
+            return viKill(0, len, true);
         case 'r':
             return viReplaceChars(getkey(), n);
         case 'R':
@@ -228,8 +224,13 @@ CommandResult TtyCannaInputR::viOperator(KeyCode op, int count) {
         if (key != op) moveCursorTo(from);
         return commandGoOn;
     }
+    return viKill(from, to, op == 'c');
+}
+
+// A change that deletes: into the kill ring, then on in insert mode or done.
+CommandResult TtyCannaInputR::viKill(int from, int to, bool thenInsert) {
     killSpan(from, to);
-    if (op == 'c') {
+    if (thenInsert) {
         viInsertAfterChange();
     } else {
         viChangeDone();
@@ -250,13 +251,7 @@ CommandResult TtyCannaInputR::viDeleteChars(KeyCode key, int n) {
         ringBell();
         return commandGoOn;
     }
-    killSpan(from, to);
-    if (key == 's') {
-        viInsertAfterChange();
-    } else {
-        viChangeDone();
-    }
-    return commandGoOn;
+    return viKill(from, to, key == 's');
 }
 
 // r: n characters from the cursor become the one typed; the cursor on the last of them. A

@@ -73,8 +73,8 @@ TEST(CallerText, TextThatCannotCrossIsRefused) {
     EXPECT_EQ(intoLine(euc, "\xA4"), "(refused)");
     // In the Shift_JIS locale the text is the line's own, but only when it is text.
     const CallerText sjis(codesetNamed("SJIS"));
-    for (const std::string& invalid : {std::string("\xFF"), std::string("ok\x82"),
-                                       std::string("\x81\x20"), hai + "\x80"})
+    for (const std::string& invalid :
+         {std::string("\xFF"), std::string("ok\x82"), std::string("\x81\x20"), hai + "\x80"})
         EXPECT_EQ(intoLine(sjis, invalid), "(refused)") << invalid;
     EXPECT_EQ(intoLine(sjis, "\xB1" + hai), "\xB1" + hai);  // half-width katakana, はい
 }

@@ -18,26 +18,11 @@ class ConsoleKeys : public ::testing::Test {
     void SetUp() override { CannaInput::skipStartup(); }
 };
 
-struct KeyCase {
-    const char* name;
-    const char* initial;
-    Keys keys;
-    std::string line;
-    int pos;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ConsoleKeyCase : public ConsoleKeys, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(ConsoleKeyCase, LeavesTheLineAndTheScreen) {
-    const KeyCase& c = GetParam();
     ScriptedConsole editor;
-    EXPECT_TRUE(editor.play(c.initial, c.keys));
-    EXPECT_EQ(editor.last.line, c.line);
-    EXPECT_EQ(editor.last.pos, c.pos);
+    checkKeyCase(editor, GetParam());
 }
 
 using namespace key;

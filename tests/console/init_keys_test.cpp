@@ -29,10 +29,11 @@ class InitKeys : public ::testing::Test {
 };
 
 TEST_F(InitKeys, BindsFunctionsToKeys) {
-    readRc("\"\\C-w\": unix-filename-rubout\n"
-           "Control-u: kill-whole-line\n"
-           "\"\\e[5~\": beginning-of-history\n"
-           "\"\\C-t\": frobnicate-word\n");  // no such function: Ctrl-T stays
+    readRc(
+        "\"\\C-w\": unix-filename-rubout\n"
+        "Control-u: kill-whole-line\n"
+        "\"\\e[5~\": beginning-of-history\n"
+        "\"\\C-t\": frobnicate-word\n");  // no such function: Ctrl-T stays
     EXPECT_EQ(after("cp a/bc/de", {ctrlW}), "cp a/bc/");
     EXPECT_EQ(after("cp a/bc/", {ctrlW}), "cp a/");
     EXPECT_EQ(after("ab cd", {left, ctrlU, 'x'}), "x");
@@ -44,9 +45,10 @@ TEST_F(InitKeys, BindsFunctionsToKeys) {
 }
 
 TEST_F(InitKeys, FollowsSequencesOfSeveralKeys) {
-    readRc("\"\\C-xe\": end-of-line\n"
-           "\"\\C-x\\C-b\": beginning-of-line\n"
-           "\"qq\": upcase-word\n");
+    readRc(
+        "\"\\C-xe\": end-of-line\n"
+        "\"\\C-x\\C-b\": beginning-of-line\n"
+        "\"qq\": upcase-word\n");
     EXPECT_EQ(editor.last.line, "");
     EXPECT_TRUE(editor.play("abc", {home, ctrlX, 'e', 'x'}));
     EXPECT_EQ(editor.last.line, "abcx");
@@ -62,10 +64,11 @@ TEST_F(InitKeys, FollowsSequencesOfSeveralKeys) {
 }
 
 TEST_F(InitKeys, MacrosAreReadAsTyped) {
-    readRc("\"\\ez\": \"hello \\\"x\\\"\"\n"
-           "\"\\C-xq\": \"\\C-a# \\e[C\"\n"
-           "\"\\ew\": \"\\ez\\ez\"\n"
-           "\"\\ey\": \"a\\ey\"\n");  // runs itself: stops
+    readRc(
+        "\"\\ez\": \"hello \\\"x\\\"\"\n"
+        "\"\\C-xq\": \"\\C-a# \\e[C\"\n"
+        "\"\\ew\": \"\\ez\\ez\"\n"
+        "\"\\ey\": \"a\\ey\"\n");                              // runs itself: stops
     EXPECT_EQ(after("", {extendedKey(0x2C)}), "hello \"x\"");  // Alt-Z
     EXPECT_EQ(after("ab", {ctrlX, 'q', 'z'}), "# azb");
     EXPECT_EQ(after("", {extendedKey(0x11)}), "hello \"x\"hello \"x\"");  // Alt-W

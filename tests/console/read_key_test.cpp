@@ -1,9 +1,10 @@
+#include "console/read_key.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/read_key.h"
 #include "console/tty_canna_input.h"
 #include "platform/console.h"
 #include "tests/console/recording_console.h"

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ constexpr int screenRows = 25;
 constexpr int checkedWidth = 60;
 
 struct ScriptEnded {};
+
+// One row of a table of key cases: from the initial text, the keys leave this line with
+// the cursor at pos.
+struct KeyCase {
+    const char* name;
+    const char* initial;
+    Keys keys;
+    std::string line;
+    int pos;
+};
+
+inline void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The console editor on scripted keys. Before each key, and when the script has run out,
 // it checks the line against the buffer invariants and the emulator's screen.
@@ -96,5 +111,12 @@ class ScriptedConsole : public TtyCannaInputR {
     bool cleared = false;
     bool ok = true;
 };
+
+// Plays a key case on an editor and checks where it leaves the line.
+inline void checkKeyCase(ScriptedConsole& editor, const KeyCase& c) {
+    EXPECT_TRUE(editor.play(c.initial, c.keys));
+    EXPECT_EQ(editor.last.line, c.line);
+    EXPECT_EQ(editor.last.pos, c.pos);
+}
 
 }  // namespace scripted

@@ -48,26 +48,11 @@ class ViMode : public ::testing::Test {
     EnvSetting noInitFile{"INPUTRC", "/nonexistent/inputrc"};
 };
 
-struct ViCase {
-    const char* name;
-    const char* initial;
-    Keys keys;
-    std::string line;
-    int pos;
-};
-
-void PrintTo(const ViCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ViKeys : public ViMode, public ::testing::WithParamInterface<ViCase> {};
+class ViKeys : public ViMode, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(ViKeys, LeaveTheLineAndTheScreen) {
-    const ViCase& c = GetParam();
     ViConsole editor;
-    EXPECT_TRUE(editor.play(c.initial, c.keys));
-    EXPECT_EQ(editor.last.line, c.line);
-    EXPECT_EQ(editor.last.pos, c.pos);
+    checkKeyCase(editor, GetParam());
 }
 
 #define KANA_A "\x82\xA0"
@@ -75,7 +60,7 @@ TEST_P(ViKeys, LeaveTheLineAndTheScreen) {
 #define FULL_A "\x82\x60"  // full-width A
 #define FULL_a "\x82\x81"  // full-width a
 
-const ViCase viCases[] = {
+const KeyCase viCases[] = {
     // Insert mode keeps the console's keys; Esc steps back onto the last character.
     {"insert_types", "", {'a', 'b', ctrlA, 'x'}, "xab", 1},
     {"esc_steps_back", "abc", {esc}, "abc", 2},
