@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/byte_class.h"
 #include "common/heap.h"
@@ -21,7 +22,7 @@ void wipe(std::string& text) {
 
 SecretInput::SecretInput(Echo echo) : echo(echo) {
     wipesText = true;
-    // No completion, no history to browse.
+    // No completion (Tab), no history to browse (Ctrl-N, Ctrl-P, Up, Down).
     for (int key : {9, 14, 16, extendedKey(0x48), extendedKey(0x50)})
         bindKey(key, &LineInput::ignoreKey);
     bindKey(pastedTextKey, static_cast<KeyBinding>(&SecretInput::insertSecretPaste));
@@ -30,7 +31,7 @@ SecretInput::SecretInput(Echo echo) : echo(echo) {
         {21, &LineInput::killTextToStart},      // Ctrl-U
         {23, &LineInput::killBlankWordBefore},  // Ctrl-W
     };
-    bindExtraKeys(*this, clearingKeys, 2);
+    bindExtraKeys(*this, clearingKeys, static_cast<int>(std::size(clearingKeys)));
 }
 
 SecretInput::~SecretInput() {
