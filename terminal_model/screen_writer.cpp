@@ -355,6 +355,10 @@ void ScreenWriter::text(unsigned char byte) {
         }
         placeholder();  // a lead byte without its trail
     }
+    if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII is its own glyph in every codeset
+        const char ascii = static_cast<char>(byte);
+        return put(std::string_view(&ascii, 1), 1, false);
+    }
     if (isSjisLeadByte(byte)) {
         pendingLead = byte;
         return;
