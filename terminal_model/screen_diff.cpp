@@ -134,6 +134,19 @@ void ScreenDiff::syncRow(int index) {
             default:
                 break;
         }
+        if (want.kind == Cell::narrow && real.row == index && real.column == c &&
+            (r.shown[c].kind == Cell::unknown || r.shown[c].kind == Cell::narrow) &&
+            (c == 0 || r.target[c - 1].kind != Cell::brokenLeft) &&
+            (c + 1 >= columns || r.target[c + 1].kind != Cell::brokenRight)) {
+            // The common case, a narrow glyph where the cursor stands: written as it is.
+            if (r.shown[c] != want) {
+                out.append(want.text());
+                r.shown[c] = want;
+                ++real.column;
+            }
+            ++c;
+            continue;
+        }
         const int width = want.kind == Cell::wideLeft ? 2 : 1;
         const int right = c + width;
         bool same = r.shown[c] == want && (width == 1 || r.shown[c + 1] == r.target[c + 1]);
