@@ -7,12 +7,14 @@
 namespace {
 
 // A count beyond this is taken as this: a slip of the finger repeats no key for minutes.
-constexpr int32_t largestCount = 9999;
+constexpr int32_t largestCount = 999;
 
-// Commands a count repeats, and the one a negative count repeats instead.
+// Commands a count repeats, and the one a negative count repeats instead. A yank takes
+// no count, as in readline.
 struct Repeated {
     KeyBinding command;
     KeyBinding opposite;
+    bool inPlace = false;  // it may change the line without moving the cursor
 };
 
 const Repeated repeatedCommands[] = {
@@ -26,15 +28,13 @@ const Repeated repeatedCommands[] = {
     {&LineInput::killWordBefore, &LineInput::killWordAfter},
     {&LineInput::killBlankWordBefore, nullptr},
     {&LineInput::unixFilenameRubout, nullptr},
-    {&LineInput::transposeChars, nullptr},
-    {&LineInput::transposeWords, nullptr},
+    {&LineInput::transposeChars, nullptr, true},
+    {&LineInput::transposeWords, nullptr, true},
     {&LineInput::previousHistory, &LineInput::nextHistory},
     {&LineInput::nextHistory, &LineInput::previousHistory},
     {&LineInput::previousMatchingEntry, &LineInput::nextMatchingEntry},
     {&LineInput::nextMatchingEntry, &LineInput::previousMatchingEntry},
-    {&LineInput::pasteCommand, nullptr},
-    {&LineInput::yankRotate, nullptr},
-    {&LineInput::undoEdit, nullptr},
+    {&LineInput::undoEdit, nullptr, true},
 };
 
 // Commands that take the count themselves (copies, the nth place, words before).
@@ -106,10 +106,15 @@ CommandResult LineInput::runCounted(KeyBinding command, KeyCode key, int32_t cou
     const Repeated* repeated = repeatedEntry(command);
     if (repeated == nullptr) return (this->*command)(key);  // the count means nothing to it
     if (count < 0 && repeated->opposite != nullptr) command = repeated->opposite;
+    // A repeat that moved nothing (the line's end, the oldest entry) ends the count, unless
+    // the command changes the line in place.
     for (int32_t n = count < 0 ? -count : count; n > 0; --n) {
+        const int32_t posBefore = pos, lengthBefore = len, entryBefore = cursorIndex;
         const CommandResult result = (this->*command)(key);
         if (result == commandAccept || result == commandCancel) return result;
-        previousCommand = command;  // kills in a row make one kill, yanks rotate
+        previousCommand = command;  // kills in a row make one kill
+        const bool still = pos == posBefore && len == lengthBefore && cursorIndex == entryBefore;
+        if (still && !repeated->inPlace) break;
     }
     countedCommand = command;
     return commandGoOn;

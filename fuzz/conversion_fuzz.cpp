@@ -200,9 +200,21 @@ KeyCode typedKey(FuzzedDataProvider& in) {
     // The console's search and listing keys, Ctrl-G that leaves a search, and the redraw.
     static const KeyCode console[] = {key::ctrlR, key::ctrlS, key::pageUp, key::pageDown, key::altP,
                                       key::altN,  key::tab,   key::ctrlG,  key::ctrlL};
+    // Readline's keys beyond the table, and keys the fuzzed init file binds.
+    static const KeyCode readline[] = {
+        key::ctrlV,   key::altU,       key::altT,  key::ctrlRightBracket, key::altCtrlRightBracket,
+        key::altDot,  key::altLess,    key::altGreater, key::ctrlAt, key::altR, key::altMinus,
+        key::altDigit(3), key::ctrlX,  'q',        extendedKey(0x2C), extendedKey(0x2D)};
     switch (in.ConsumeIntegralInRange(0, 5)) {
         case 0:
-            return in.ConsumeBool() ? in.PickValueInArray(named) : in.PickValueInArray(console);
+            switch (in.ConsumeIntegralInRange(0, 2)) {
+                case 0:
+                    return in.PickValueInArray(named);
+                case 1:
+                    return in.PickValueInArray(console);
+                default:
+                    return in.PickValueInArray(readline);
+            }
         case 1: {
             const int scan = in.ConsumeIntegralInRange(1, 255);
             return extendedKey(scan);
@@ -218,6 +230,40 @@ KeyCode typedKey(FuzzedDataProvider& in) {
             return byte;
         }
     }
+}
+
+// An init file of lines readline's users write (sequences, macros that run other keys or
+// themselves, variables) and lines of anything.
+InitSettings fuzzedInitFile(FuzzedDataProvider& in) {
+    static const char* const lines[] = {
+        "\"\\C-xe\": end-of-line",
+        "\"\\C-x\\C-e\\C-e\": revert-line",
+        "\"\\ez\": \"ab\\C-b\\ez\"",
+        "\"\\ex\": \"\\C-a\\e[C\\ex\\r\"",
+        "\"qq\": upcase-word",
+        "\"q\": \"\\C-x\\C-x\"",
+        "Control-t: transpose-words",
+        "\"\\C-w\": unix-filename-rubout",
+        "\"\\e[5~\": yank-last-arg",
+        "\"\\C-v\": kill-whole-line",
+        "set show-all-if-ambiguous on",
+        "set mark-directories off",
+        "set completion-query-items 0",
+        "set completion-query-items 3",
+        "set bell-style none",
+        "$if quorline",
+        "$else",
+        "$endif",
+    };
+    std::string text;
+    for (int n = in.ConsumeIntegralInRange(0, 8); n > 0; --n) {
+        text += in.ConsumeBool() ? std::string(in.PickValueInArray(lines))
+                                 : in.ConsumeRandomLengthString(40);
+        text += '\n';
+    }
+    InitSettings settings;
+    applyInitText(text, InitFileContext{}, settings);
+    return settings;
 }
 
 // Short names, more than a listing shows without asking, and few rows of them; all begin
@@ -268,7 +314,7 @@ class FuzzEditor : public TtyCannaInputR {
         // A commit may hold many keys that make the line longer (yanks, completions), all
         // before the next key read: past its longest the input ends there as well.
         if (len > longestLine) throw OutOfInput();
-        const KeyCode key = keptHigh(CannaInput::getkey());
+        const KeyCode key = keptHigh(TtyCannaInputR::getkey());
         FUZZ_CHECK(validKey(key), "getkey gave %#x", key);
         mayMove = mayMove || movesLine(key);
         if (fuzzTracing())
@@ -423,6 +469,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Both ways of showing the preedit, by the input's length, so that the corpus keeps
     // its meaning.
     FuzzEditor editor(in, size % 2 == 0 ? PreeditStyle::push : PreeditStyle::overwrite);
+    if (in.ConsumeBool()) editor.applyInitSettings(fuzzedInitFile(in));
     // A third of the inputs, by length, give the editor words of the program's own, which
     // Tab tries before the names: some begin like them, one in each case, double-byte ones.
     if (size % 3 == 0)

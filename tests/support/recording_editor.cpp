@@ -23,6 +23,22 @@ void RecordingEditor::bindEditingKeys() {
         {key::pageDown, &LineInput::nextMatchingEntry},
         {key::altP, &LineInput::previousMatchingEntry},
         {key::altN, &LineInput::nextMatchingEntry},
+        {key::ctrlV, &LineInput::quotedInsert},
+        {key::altU, &LineInput::upcaseWord},
+        {key::altL, &LineInput::downcaseWord},
+        {key::altC, &LineInput::capitalizeWord},
+        {key::altT, &LineInput::transposeWords},
+        {key::ctrlRightBracket, &LineInput::characterSearch},
+        {key::altCtrlRightBracket, &LineInput::characterSearchBackward},
+        {key::altDot, &LineInput::yankLastArg},
+        {key::altLess, &LineInput::beginningOfHistory},
+        {key::altGreater, &LineInput::endOfHistory},
+        {key::ctrlAt, &LineInput::setMark},
+        {key::altR, &LineInput::revertLine},
+        {key::altMinus, &LineInput::digitArgument},
+        {key::altDigit(0), &LineInput::digitArgument},
+        {key::altDigit(3), &LineInput::digitArgument},
+        {key::altDigit(9), &LineInput::digitArgument},
     };
     for (const auto& [code, command] : keys) bindKey(code, command);
 }
