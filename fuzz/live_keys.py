@@ -25,7 +25,8 @@ cannot: the conversion library is not built with them, so its own stores into fr
 foreign memory pass unseen by them unless they crash.
 
 Reports (the keys as hex, the sanitizer's or memcheck's log, the terminal's output) go
-to --work.
+to --work. A sanitizer report of uim's own, from the engine's process, whose fault the
+editor outlives by design, is kept in --work/engine-faults and told, but is no finding.
 """
 
 import argparse
@@ -102,6 +103,23 @@ def engine():
 def kinds_for(name):
     # SKK starts a conversion at an upper-case letter.
     return KINDS + [(12, UPPER)] if name == "uim:skk" else KINDS
+
+
+def engine_own_fault(report, regina_pid):
+    """Whether a sanitizer report is uim's own: written by the engine's process (not
+    regina), its first frame past the sanitizer's interceptors in uim or one of its
+    plugins. A report whose fault is in our code is never one."""
+    if report.endswith(f".{regina_pid}"):
+        return False
+    with open(report, errors="replace") as f:
+        for line in f:
+            frame = line.strip()
+            if not frame.startswith("#"):
+                continue
+            if "libsanitizer" in frame or "libasan" in frame or "libubsan" in frame:
+                continue
+            return "/uim/plugin/" in frame or "/libuim" in frame
+    return False
 
 
 def random_keys(rng, name):
@@ -196,6 +214,16 @@ def run_once(run_name, server_env, work, keys=None):
         elif os.path.exists(log):
             os.remove(log)
     reports = glob.glob(os.path.join(logs, "sanitizer*"))
+    contained = [report for report in reports if engine_own_fault(report, pid)]
+    if contained and finding is None:
+        # uim's own fault, in the engine's process, which the editor left behind: kept
+        # and told, not a finding (the run's other checks still hold).
+        kept = os.path.join(work, "engine-faults", run_name.replace(":", "-"))
+        os.makedirs(kept, exist_ok=True)
+        for report in contained:
+            shutil.move(report, kept)
+        print(f"run {run_name}: the engine's own fault, contained (in {kept})", flush=True)
+        reports = [report for report in reports if report not in contained]
     if reports and finding is None:
         finding = "sanitizer report"
     if finding is None:
