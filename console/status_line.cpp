@@ -14,10 +14,12 @@
 
 namespace {
 
-void putRowSequence(const char* format, int row) {
-    char sequence[32];
-    std::snprintf(sequence, sizeof sequence, format, row);
-    platform::standardOutput().putSequence(sequence);
+void eraseRow(int row) {
+    platform::ConsoleStream& out = platform::standardOutput();
+    out.saveCursor();
+    out.cursorToRow(row);
+    out.eraseToRowEnd();
+    out.restoreCursor();
 }
 
 }  // namespace
@@ -112,7 +114,8 @@ void TtyCannaInput0::showStatus() {
         return;
     }
 
-    putRowSequence("\33[s\33[%dH", statusRow);
+    out.saveCursor();
+    out.cursorToRow(statusRow);
     const int shown = fittingStatusWidth();
     bool marked = false;
     for (int k = 0; k < shown; ++k) {
@@ -121,7 +124,8 @@ void TtyCannaInput0::showStatus() {
         out.putText(shownStatus[k] & 0xFF);
     }
     if (marked) markText(TextMark::none);
-    out.putSequence("\33[K\33[u");
+    out.eraseToRowEnd();
+    out.restoreCursor();
     out.flush();
     platform::noteStatusRow(statusRow);
 }
@@ -146,8 +150,7 @@ void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
     // the old status row included, stays below that place.
     if (platform::standardOutput().moveToLineStart()) return drawLineAgain();
     if (statusWidth <= 0) return;
-    if (oldRow < rows && cursorRow > 0 && oldRow > cursorRow)
-        putRowSequence("\33[s\33[%dH\33[K\33[u", oldRow);
+    if (oldRow < rows && cursorRow > 0 && oldRow > cursorRow) eraseRow(oldRow);
     showStatus();
 }
 
@@ -191,14 +194,7 @@ void TtyCannaInput0::markText(TextMark mark) {
     if (mark == TextMark::reverse && !textMarks.reverse) mark = TextMark::none;
     if (mark == TextMark::underline && !textMarks.underline) mark = TextMark::none;
     if (mark == markOn) return;
-    // From the mark on (rows) to the one wanted (columns).
-    static constexpr const char* sequences[3][3] = {
-        {"", "\33[4m", "\33[7m"},
-        {"\33[24m", "", "\33[24;7m"},
-        {"\33[27m", "\33[27;4m", ""},
-    };
-    platform::standardOutput().putSequence(
-        sequences[static_cast<int>(markOn)][static_cast<int>(mark)]);
+    platform::standardOutput().markText(markOn, mark);
     markOn = mark;
 }
 
@@ -227,6 +223,6 @@ void TtyCannaInput0::statusClear() {
 }
 
 void TtyCannaInput0::eraseStatusRow() {
-    putRowSequence("\33[s\33[%dH\33[K\33[u", statusRow);
+    eraseRow(statusRow);
     platform::noteStatusRow(0);
 }

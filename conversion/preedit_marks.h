@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "terminal_model/text_mark.h"
+
 // How a column of the preedit or the status row is drawn: the segment being converted
-// reversed, the rest of the reading underlined. Marks take no column.
-enum class TextMark : std::uint8_t { none, underline, reverse };
+// reversed, the rest of the reading underlined.
+using TextMark = platform::TextMark;
 
 // Where the preedit goes on the line: pushing the text behind the cursor along (as input
 // methods do), or over it with the cursor behind the preedit, as designed

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <string>
 
 #include "common/key_code.h"
+#include "terminal_model/text_mark.h"
 
 // The console as the editor sees it on this platform: an output stream for its Shift_JIS
 // text, a keyboard that delivers key bytes as the PC keyboard did, and one terminal
@@ -31,6 +33,19 @@ class ConsoleStream {
     virtual void writeText(const char* text) = 0;   // a caller's text, such as the prompt:
                                                     // translated, control bytes and escape
                                                     // sequences (colours) passed through
+    // The status row's way there and back, and the marks of text, each an operation of its
+    // own, so that output sending only changes follows them instead of forgetting what the
+    // screen shows; here the sequences they are.
+    virtual void saveCursor() { putSequence("\33[s"); }
+    virtual void cursorToRow(int row) {  // the start of the 1-based screen row
+        char sequence[24];
+        std::snprintf(sequence, sizeof sequence, "\33[%dH", row);
+        putSequence(sequence);
+    }
+    virtual void eraseToRowEnd() { putSequence("\33[K"); }
+    virtual void restoreCursor() { putSequence("\33[u"); }
+    // From the mark text is drawn with now to another.
+    virtual void markText(TextMark from, TextMark to) { putSequence(markSequence(from, to)); }
     // Clears the screen; what follows starts at its top left corner as a new line would.
     virtual void clearScreen() { putSequence("\33[H\33[2J"); }
     // After a resize: puts the cursor where the line starts on the screen now and erases

@@ -38,13 +38,15 @@ ScreenDiff::Row& ScreenDiff::row(int index) {
 
 // Puts a glyph into a picture as the terminal would: the other half of a double-width
 // character partly covered is broken.
-void ScreenDiff::put(std::vector<Cell>& cells, int column, std::string_view bytes, int width) {
+void ScreenDiff::put(std::vector<Cell>& cells, int column, std::string_view bytes, int width,
+                     TextMark mark) {
     const int last = column + width - 1;
     if (cells[column].kind == Cell::wideRight) cells[column - 1].kind = Cell::brokenLeft;
     if (cells[last].kind == Cell::wideLeft && last + 1 < columns)
         cells[last + 1].kind = Cell::brokenRight;
     Cell glyph;
     glyph.kind = width == 2 ? Cell::wideLeft : Cell::narrow;
+    glyph.mark = mark;
     glyph.length = static_cast<std::uint8_t>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), glyph.bytes);
     cells[column] = glyph;
@@ -59,7 +61,9 @@ void ScreenDiff::glyph(const ScreenPosition& at, std::string_view bytes, int wid
     if (!tracked(at) || !tracked(plain) || bytes.size() > Cell::room || width < 1 || width > 2 ||
         at.column + width > columns)
         return raw(bytes, after);
-    put(row(at.row).target, at.column, bytes, width);
+    Row& r = row(at.row);
+    put(r.target, at.column, bytes, width, plainMark);
+    if (!inAside) r.lineTouched = true;
     firstDirty = lastDirty < 0 ? at.row : std::min(firstDirty, at.row);
     lastDirty = std::max(lastDirty, at.row);
     plain = after;
@@ -73,11 +77,54 @@ void ScreenDiff::move(std::string_view bytes, const ScreenPosition& after) {
     plain = after;
 }
 
+void ScreenDiff::mark(std::string_view bytes, TextMark mark, const ScreenPosition& after) {
+    if (!tracked(after) || !tracked(plain)) {
+        raw(bytes, after);
+        realMark = plainMark = mark;
+        realMarkKnown = true;
+        return;
+    }
+    plainMark = mark;
+    plain = after;
+}
+
+void ScreenDiff::markRestored(TextMark mark, bool sent) {
+    plainMark = mark;
+    inAside = false;
+    if (sent) {
+        realMark = mark;
+        realMarkKnown = true;
+    }
+}
+
+void ScreenDiff::rowStart(std::string_view bytes, const ScreenPosition& after) {
+    if (!tracked(after) || !tracked(plain)) return raw(bytes, after);
+    asideRow = after.row;
+    asideMove.assign(bytes);
+    inAside = true;
+    plain = after;
+}
+
+void ScreenDiff::eraseToRowEnd(std::string_view bytes, const ScreenPosition& at) {
+    if (!tracked(at) || !tracked(plain) || at.column >= columns) return raw(bytes, at);
+    Row& r = row(at.row);
+    for (int c = at.column; c < columns; ++c) put(r.target, c, " ", 1, TextMark::none);
+    for (int c = at.column; c < columns; ++c) r.target[c].kind = Cell::erased;
+    firstDirty = lastDirty < 0 ? at.row : std::min(firstDirty, at.row);
+    lastDirty = std::max(lastDirty, at.row);
+    plain = at;
+}
+
 void ScreenDiff::raw(std::string_view bytes, const ScreenPosition& after) {
     sync();
     out.append(bytes);
     real = plain = after;
     if (tracked(real)) deepest = std::max(deepest, real.row);
+    // A sequence of the caller's may have set other marks (or none): the next mark is sent.
+    if (bytes.find('m') != std::string_view::npos && bytes.find("\33[") != std::string_view::npos) {
+        realMarkKnown = false;
+        rawMark = plainMark;
+    }
     forget();
 }
 
@@ -91,6 +138,8 @@ void ScreenDiff::restart(const ScreenPosition& at) {
 void ScreenDiff::forget() {
     rows.clear();
     dropped = 0;
+    asideRow = -1;
+    inAside = false;
     firstDirty = 0;
     lastDirty = -1;
 }
@@ -101,6 +150,7 @@ void ScreenDiff::sync() {
     firstDirty = 0;
     lastDirty = -1;
     cursorToPlain();
+    setMark(plainMark);
     dropScrolledRows();
 }
 
@@ -115,12 +165,38 @@ void ScreenDiff::dropScrolledRows() {
     }
 }
 
+void ScreenDiff::setMark(TextMark mark) {
+    if (realMarkKnown ? mark == realMark : mark == rawMark) return;
+    out += realMarkKnown ? markSequence(realMark, mark) : markSequence(mark);
+    realMark = mark;
+    realMarkKnown = true;
+}
+
+// Blanks that an erase left from a column to the row's end, where the terminal shows
+// something else there: one erase. False when the row does not end so.
+bool ScreenDiff::eraseTail(int rowIndex, int from) {
+    Row& r = row(rowIndex);
+    bool differs = false;
+    for (int c = from; c < columns; ++c) {
+        if (r.target[c].kind != Cell::erased) return false;
+        differs = differs || r.shown[c] != r.target[c];
+    }
+    if (!differs) return true;
+    if (from > 0 && r.shown[from].kind == Cell::wideRight) return false;  // half a glyph left
+    moveTo(rowIndex, from, false);
+    setMark(TextMark::none);
+    out += "\33[K";
+    for (int c = from; c < columns; ++c) r.shown[c] = r.target[c];
+    return true;
+}
+
 // Writes every glyph of the row whose cells differ, left to right. A broken half is made
 // as the terminal made it: by the same double-width glyph, then the write that broke it.
 void ScreenDiff::syncRow(int index) {
     Row& r = row(index);
     for (int c = 0; c < columns;) {
         const Cell& want = r.target[c];
+        if (want.kind == Cell::erased && eraseTail(index, c)) return;
         switch (want.kind) {
             case Cell::unknown:
             case Cell::wideRight:
@@ -170,20 +246,37 @@ void ScreenDiff::writeUnit(int rowIndex, int column) {
         !(r.shown[right - 1].kind == Cell::wideLeft &&
           r.shown[right - 1].text() == r.target[right].text()))
         writeWide(rowIndex, right - 1, r.target[right]);
-    write(rowIndex, column, want.text(), width);
+    if (want.kind == Cell::erased) {
+        write(rowIndex, column, " ", 1, TextMark::none);
+        r.shown[column] = want;
+        return;
+    }
+    write(rowIndex, column, want.text(), width, want.mark);
 }
 
 void ScreenDiff::writeWide(int rowIndex, int column, const Cell& half) {
-    write(rowIndex, column, half.text(), 2);
+    write(rowIndex, column, half.text(), 2, half.mark);
 }
 
-void ScreenDiff::write(int rowIndex, int column, std::string_view bytes, int width) {
+void ScreenDiff::write(int rowIndex, int column, std::string_view bytes, int width, TextMark mark) {
     moveTo(rowIndex, column, true);
+    setMark(mark);
     out.append(bytes);
-    put(row(rowIndex).shown, column, bytes, width);
+    put(row(rowIndex).shown, column, bytes, width, mark);
     real.row = rowIndex;
     real.column = column + width;
-    deepest = std::max(deepest, rowIndex);
+    if (!asideBeyond(rowIndex)) deepest = std::max(deepest, rowIndex);
+}
+
+// The status row below every row the line has reached, with nothing of the line's own
+// output between: the move that named it reaches it, and no row is made on the way (the
+// line's rows are made as the line reaches them, wrapping where it wraps). Output of the
+// line below those rows would first scroll the screen, which that move does not know of.
+bool ScreenDiff::asideBeyond(int rowIndex) const {
+    if (rowIndex != asideRow || rowIndex <= deepest) return false;
+    for (int r = deepest + 1; r <= rowIndex && r < static_cast<int>(rows.size()); ++r)
+        if (rows[r].lineTouched) return false;
+    return true;
 }
 
 // Moves the terminal's cursor to a cell. With forWrite, a wrap the terminal has pending
@@ -193,6 +286,12 @@ void ScreenDiff::moveTo(int rowIndex, int column, bool forWrite) {
     if (real.row == rowIndex && real.column == column) return;
     if (forWrite && pending && column == 0 && rowIndex == real.row + 1) return;
     if (rowIndex == real.row) return moveWithin(column);
+    if (asideBeyond(rowIndex)) {
+        out += asideMove;
+        real.row = rowIndex;
+        real.column = 0;
+        return moveWithin(column);
+    }
     int from = real.row;
     if (rowIndex > deepest && from < deepest) {
         appendCsi(out, deepest - from, 'B');
@@ -224,13 +323,17 @@ bool ScreenDiff::finishRow() {
     if (start < 0 || start >= columns || r.shown[start].kind == Cell::wideRight) return false;
     for (int c = start; c < columns; ++c) {
         const Cell& cell = r.shown[c];
-        const bool whole = cell.kind == Cell::narrow ||
+        const bool whole = cell.kind == Cell::narrow || cell.kind == Cell::erased ||
                            (cell.kind == Cell::wideLeft && c + 1 < columns) ||
                            cell.kind == Cell::wideRight;
         if (!whole) return false;
     }
-    for (int c = start; c < columns; ++c)
-        if (r.shown[c].kind != Cell::wideRight) out.append(r.shown[c].text());
+    for (int c = start; c < columns; ++c) {
+        const Cell& cell = r.shown[c];
+        if (cell.kind == Cell::wideRight) continue;
+        setMark(cell.kind == Cell::erased ? TextMark::none : cell.mark);
+        out.append(cell.kind == Cell::erased ? std::string_view(" ") : cell.text());
+    }
     real.column = columns;
     return true;
 }
@@ -257,8 +360,9 @@ void ScreenDiff::cursorToPlain() {
     if (real.row == plain.row && real.column >= columns) return;
     Row& r = row(plain.row);
     const Cell last = r.shown[columns - 1];
-    if (last.kind == Cell::narrow) return write(plain.row, columns - 1, last.text(), 1);
-    if (last.kind == Cell::wideRight) return write(plain.row, columns - 2, last.text(), 2);
+    if (last.kind == Cell::narrow) return write(plain.row, columns - 1, last.text(), 1, last.mark);
+    if (last.kind == Cell::wideRight)
+        return write(plain.row, columns - 2, last.text(), 2, last.mark);
     moveTo(plain.row, columns - 1, false);  // nothing known to write: the wrap is lost
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal_model/text_mark.h"
+
 namespace platform {
 
 // A cursor place as the screen writer follows it.
@@ -27,6 +29,21 @@ class ScreenSink {
     virtual void raw(std::string_view bytes, const ScreenPosition& after) = 0;
     // Tracking starts again at a new place; earlier rows are no longer the line's.
     virtual void restart(const ScreenPosition& at) = 0;
+
+    // The glyphs after this are drawn with the mark; bytes set it.
+    virtual void mark(std::string_view bytes, TextMark, const ScreenPosition& after) {
+        raw(bytes, after);
+    }
+    // The cursor came back to where it was saved, and with it the mark of that time; sent:
+    // the terminal did it (the restore went out as bytes).
+    virtual void markRestored(TextMark, bool /*sent*/) {}
+    // A move to the start of a row that is on the screen (the status row), which may be
+    // below every row the line has reached.
+    virtual void rowStart(std::string_view bytes, const ScreenPosition& after) {
+        move(bytes, after);
+    }
+    // Blanks from the place to the end of its row, the cursor staying; bytes do it.
+    virtual void eraseToRowEnd(std::string_view bytes, const ScreenPosition& at) { raw(bytes, at); }
 };
 
 // The writer's bytes as they are, one after the other.

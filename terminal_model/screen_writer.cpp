@@ -73,7 +73,7 @@ void ScreenWriter::forgetLayoutFrom(const Position& at) {
 // glyph below the screen scrolls it, as the terminal does; after that, rows outside the
 // screen are left alone.
 bool ScreenWriter::reach(const Position& at) {
-    if (screenRows <= 0 || at.absolute) return true;
+    if (screenRows <= 0 || at.absolute || aside) return true;
     if (!windowed) {
         if (at.row >= topRow + screenRows) {
             topRow = at.row - screenRows + 1;
@@ -220,13 +220,14 @@ ScreenPosition ScreenWriter::advance(int width) {
         ++p.row;
         p.column = 0;
     }
+    const bool lines = !p.absolute && !aside;  // the line's own rows
     if (width == 2 && p.column == columns - 1) {
         // The terminal moves a double-width character that does not fit to the next row.
-        if (!p.absolute) gaps.insert(p.row);
+        if (lines) gaps.insert(p.row);
         ++p.row;
         p.column = 0;
     }
-    if (p.column + width >= columns && !p.absolute) gaps.erase(p.row);
+    if (p.column + width >= columns && lines) gaps.erase(p.row);
     shiftedLeft += gapsBefore - static_cast<int>(gaps.size());
     const Position start = p;
     p.column = std::min(p.column + width, columns);
@@ -236,7 +237,8 @@ ScreenPosition ScreenWriter::advance(int width) {
 void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
     // Moved back to a double-width character that the terminal put on the next row: a
     // narrow glyph written in its place fits into the blank it left instead.
-    if (width == 1 && position.column == 0 && !position.absolute && gapAt(position.row - 1))
+    if (width == 1 && position.column == 0 && !position.absolute && !aside &&
+        gapAt(position.row - 1))
         moveTo(Position{position.row - 1, columns - 1, false});
     if (width == 2 && position.column == columns - 1 && !position.absolute && reach(position)) {
         // The terminal leaves the column it skips as it was: blanked first, nothing of an
@@ -249,9 +251,9 @@ void ScreenWriter::put(std::string_view bytes, int width, bool callers) {
             sink.glyph(position, " ", 1, after);
     }
     const Position at = advance(width);
-    if (!at.absolute) noteCells(at, bytes);
-    if (!at.absolute && at.row >= 0) noteWidth(cellOf(at), width);
-    if (!at.absolute && at.column + width >= columns)
+    if (!at.absolute && !aside) noteCells(at, bytes);
+    if (!at.absolute && !aside && at.row >= 0) noteWidth(cellOf(at), width);
+    if (!at.absolute && !aside && at.column + width >= columns)
         rowEnd = RowEnd{at.row, width, callers, std::string(bytes)};
     if (!reach(at)) return;
     if (callers)
@@ -647,7 +649,70 @@ void ScreenWriter::sequence(const char* bytes, std::size_t length) {
             ++i;
         }
         sink.raw(one, position);
+        if (one == "\0337") savedMark = markNow;
+        if (one == "\0338") {
+            markNow = savedMark;
+            sink.markRestored(markNow, true);
+        }
     }
+}
+
+void ScreenWriter::saveCursor() {
+    endText();
+    saved = position;
+    savedMark = markNow;
+    asideSaved = screenRows > 0 && !windowed && !position.absolute && position.row >= 0;
+    if (asideSaved)
+        sink.move("\0337", position);
+    else
+        sink.raw("\0337", position);
+}
+
+void ScreenWriter::rowStart(int row) {
+    endText();
+    char bytes[24];
+    std::snprintf(bytes, sizeof bytes, "\33[%dH", row);
+    const Position target{row - 1 + topRow, 0, false};
+    if (asideSaved && !aside && target.row >= 0 && row >= 1 && row <= screenRows) {
+        aside = true;
+        position = target;
+        sink.rowStart(bytes, position);
+        return;
+    }
+    if (asideSaved && !aside) {
+        // Not a row the line's rows reach: the save is sent after all, from the same place.
+        asideSaved = false;
+        sink.raw("\0337", position);
+    }
+    position = Position{row - 1, 0, true};
+    sink.raw(bytes, position);
+}
+
+void ScreenWriter::eraseToRowEnd() {
+    endText();
+    if (aside)
+        sink.eraseToRowEnd("\33[K", position);
+    else
+        sink.raw("\33[K", position);
+}
+
+void ScreenWriter::restoreCursor() {
+    endText();
+    position = saved;
+    const bool followed = asideSaved;
+    asideSaved = aside = false;
+    if (followed)
+        sink.move("\0338", position);
+    else
+        sink.raw("\0338", position);
+    markNow = savedMark;
+    sink.markRestored(markNow, !followed);
+}
+
+void ScreenWriter::mark(TextMark from, TextMark to) {
+    endText();
+    markNow = to;
+    sink.mark(markSequence(from, to), to, position);
 }
 
 void ScreenWriter::callerText(const char* bytes, std::size_t length) {

@@ -102,6 +102,18 @@ class ScreenWriter {
     // The text written since the last backspaces ends here (see screen_writer.cpp).
     void endRun();
 
+    // The status row's way there and back as operations: the cursor saved, the start of a
+    // 1-based screen row, blanks to the end of that row, the saved place again. While the
+    // screen's rows are known the row is followed as one of the line's rows, so that a
+    // sink sending only changes keeps its picture; what is written there is no part of
+    // the line. Otherwise the cursor is followed by screen rows until it is back.
+    void saveCursor();
+    void rowStart(int row);
+    void eraseToRowEnd();
+    void restoreCursor();
+    // The glyphs after this are drawn with the mark to, where they were with from.
+    void mark(TextMark from, TextMark to);
+
     // Rows from the cursor's down to the last one the line's cells reach, no further than
     // the screen's bottom; 0 while the cursor is placed by screen rows, -1 when it stands at
     // the start of the row after the line's last.
@@ -176,6 +188,13 @@ class ScreenWriter {
         bool callers = false;
         std::string bytes;
     } rowEnd;
+    // Between saveCursor and restoreCursor, followed in the line's rows: the save was not
+    // sent as bytes, and the row reached is not the line's.
+    bool asideSaved = false;
+    bool aside = false;
+    // The mark now, and the one the terminal saved with the cursor (restored with it).
+    TextMark markNow = TextMark::none;
+    TextMark savedMark = TextMark::none;
 };
 
 }  // namespace platform

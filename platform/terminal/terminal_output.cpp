@@ -307,6 +307,15 @@ void TerminalOutput::writeText(const char* text) {
     writeOutWhenFull();
 }
 
+// An operation of its own, never joined to the one before.
+void TerminalOutput::addStep(Kind kind, int value) {
+    settleOverwrite();
+    operations.push_back({kind, bytes.size(), static_cast<std::size_t>(value)});
+    ++buffered;
+    midCharacter = false;
+    writeOutWhenFull();
+}
+
 void TerminalOutput::clearScreen() {
     settleOverwrite();
     add(Kind::clearScreen, nullptr, 1);
@@ -380,6 +389,21 @@ void TerminalOutput::translate() {
                 break;
             case Kind::clearScreen:
                 for (std::size_t i = 0; i < op.length; ++i) writer->clearScreen();
+                break;
+            case Kind::saveCursor:
+                writer->saveCursor();
+                break;
+            case Kind::rowStart:
+                writer->rowStart(static_cast<int>(op.length));
+                break;
+            case Kind::eraseToRowEnd:
+                writer->eraseToRowEnd();
+                break;
+            case Kind::restoreCursor:
+                writer->restoreCursor();
+                break;
+            case Kind::mark:
+                writer->mark(static_cast<TextMark>(op.length / 4), static_cast<TextMark>(op.length % 4));
                 break;
         }
     }

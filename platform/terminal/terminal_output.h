@@ -30,6 +30,13 @@ class TerminalOutput : public ConsoleStream {
     void putSequence(const char* seq) override;
     void writeText(const char* text) override;
     void clearScreen() override;
+    void saveCursor() override { addStep(Kind::saveCursor, 0); }
+    void cursorToRow(int row) override { addStep(Kind::rowStart, row); }
+    void eraseToRowEnd() override { addStep(Kind::eraseToRowEnd, 0); }
+    void restoreCursor() override { addStep(Kind::restoreCursor, 0); }
+    void markText(TextMark from, TextMark to) override {
+        addStep(Kind::mark, static_cast<int>(from) * 4 + static_cast<int>(to));
+    }
     void flush() override;
     void setLineBuffered(std::size_t size) override;
     void holdWrites() override { ++holds; }
@@ -83,11 +90,23 @@ class TerminalOutput : public ConsoleStream {
     const ScreenWriter& screenWriter() const { return *writer; }
 
   private:
-    enum class Kind { text, backspaces, lineFeed, sequence, callerText, clearScreen };
+    enum class Kind {
+        text,
+        backspaces,
+        lineFeed,
+        sequence,
+        callerText,
+        clearScreen,
+        saveCursor,
+        rowStart,
+        eraseToRowEnd,
+        restoreCursor,
+        mark
+    };
     struct Operation {
         Kind kind;
         std::size_t begin;
-        std::size_t length;  // bytes, or the count of backspaces
+        std::size_t length;  // bytes, the count of backspaces, the row, or the marks (4 from + to)
     };
 
     ScreenSink& sink();
@@ -95,6 +114,7 @@ class TerminalOutput : public ConsoleStream {
     std::string& collect();
     void useReducing(bool on);
     void add(Kind kind, const char* bytes, std::size_t length);
+    void addStep(Kind kind, int value);
     [[gnu::noinline]] void appendText(unsigned char byte);
     bool canOverwrite(std::size_t back) const;
     void settleOverwrite();

@@ -73,6 +73,12 @@ class PtyEmulator {
         return text;
     }
     int cursorColumn() const { return cursor().col; }
+    // Whether text written now is drawn underlined, reversed.
+    bool penOn(VTermAttr attribute) const {
+        VTermValue value;
+        vterm_state_get_penattr(vterm_obtain_state(vt), attribute, &value);
+        return value.boolean != 0 || (attribute == VTERM_ATTR_UNDERLINE && value.number != 0);
+    }
 
     // A new size, as xterm takes it: rows are cut or kept, never rewrapped.
     void resize(int newRows, int newColumns) {

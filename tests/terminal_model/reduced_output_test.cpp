@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "common/char_class.h"
 #include "common/heap.h"
 #include "common/key_names.h"
 #include "platform/encoding/codeset.h"
@@ -41,23 +42,44 @@ class Emulator : public PtyEmulator {
     }
 };
 
-::testing::AssertionResult sameScreen(const Emulator& plain, const Emulator& reduced) {
+// blanksAlike: an erased cell and a written blank are the same (an erase that the reduced
+// stream finds already blank is not sent).
+::testing::AssertionResult sameScreen(const Emulator& plain, const Emulator& reduced,
+                                      bool blanksAlike = false) {
     for (int r = 0; r < plain.rows; ++r) {
         for (int c = 0; c < plain.columns; ++c) {
             VTermScreenCell a = plain.cell(r, c), b = reduced.cell(r, c);
+            // The right half of a double-width glyph keeps whatever marks libvterm had in
+            // the cell; the glyph is drawn with those of its left half. An erased cell
+            // takes libvterm's marks of the moment (a scroll, an erase), where terminals
+            // take only the background colour: there the marks are no glyph's either.
+            const bool half =
+                a.chars[0] == static_cast<uint32_t>(-1) || a.chars[0] == 0 || b.chars[0] == 0;
             bool same = a.width == b.width && a.attrs.bold == b.attrs.bold &&
+                        (half || (a.attrs.underline == b.attrs.underline &&
+                                  a.attrs.reverse == b.attrs.reverse)) &&
                         vterm_color_is_equal(&a.fg, &b.fg);
+            if (blanksAlike) {
+                if (a.chars[0] == ' ') a.chars[0] = 0;
+                if (b.chars[0] == ' ') b.chars[0] = 0;
+            }
             for (int k = 0; same && k < VTERM_MAX_CHARS_PER_CELL; ++k) {
                 same = a.chars[k] == b.chars[k];
                 if (a.chars[k] == 0) break;
             }
             if (!same)
                 return ::testing::AssertionFailure()
-                       << "cell " << r << "," << c << " differs\nplain:\n"
+                       << "cell " << r << "," << c << " differs (character " << a.chars[0] << " / "
+                       << b.chars[0] << ", underline " << a.attrs.underline << " / "
+                       << b.attrs.underline << ", reverse " << a.attrs.reverse << " / "
+                       << b.attrs.reverse << ")\nplain:\n"
                        << plain.picture() << "reduced:\n"
                        << reduced.picture();
         }
     }
+    if (plain.penOn(VTERM_ATTR_UNDERLINE) != reduced.penOn(VTERM_ATTR_UNDERLINE) ||
+        plain.penOn(VTERM_ATTR_REVERSE) != reduced.penOn(VTERM_ATTR_REVERSE))
+        return ::testing::AssertionFailure() << "the marks of the text written next differ";
     if (plain.cursor().row != reduced.cursor().row || plain.cursor().col != reduced.cursor().col)
         return ::testing::AssertionFailure() << "cursor differs\nplain:\n"
                                              << plain.picture() << "reduced:\n"
@@ -120,7 +142,16 @@ class StreamPair {
     ::testing::AssertionResult flushAndCompare() {
         plain.flush();
         reduced.flush();
-        return sameScreen(plain.screen, reduced.screen);
+        return sameScreen(plain.screen, reduced.screen, blanksAlike);
+    }
+
+    bool blanksAlike = false;
+    // The mark the streams draw with, which a restore of the cursor brings back.
+    platform::TextMark markOn = platform::TextMark::none;
+    void mark(platform::TextMark to) {
+        if (to == markOn) return;
+        both([&](platform::TerminalOutput& out) { out.markText(markOn, to); });
+        markOn = to;
     }
 
     Stream plain, reduced;
@@ -168,25 +199,64 @@ KeyCode randomKey(std::mt19937& random, const LineState& line, int maxLength) {
     return moves[random() % std::size(moves)];
 }
 
-// The status line as the console writes it: the rest of the line and a row of blanks,
-// back to the cursor, then the bottom row's text between save and restore.
-void showStatus(RecordingEditor& editor, int columns, int statusRow) {
+// The rest of the line and a row of blanks behind the cursor, back to it, as the console
+// writes them before the status row.
+void repaintBehindCursor(RecordingEditor& editor, int columns) {
     const LineState line = editor.state();
     int written = 0;
     for (int i = line.pos; i < line.len; ++i, ++written)
         editor.output.putchr(static_cast<unsigned char>(line.line[i]));
     for (; written < columns + 1; ++written) editor.output.putchr(' ');
     editor.output.backspace(written);
+}
+
+// The status line as the console wrote it: the bottom row's text between save and restore.
+void showStatus(RecordingEditor& editor, int columns, int statusRow) {
+    repaintBehindCursor(editor, columns);
     editor.output.sequence("\33[s\33[" + std::to_string(statusRow) + "H");
     for (char c : std::string("[ \x82\xa0 ]")) editor.output.putchr(static_cast<unsigned char>(c));
     editor.output.sequence("\33[K\33[u");
 }
 
-void runSessions(unsigned run) {
+// The same as the console's status operations, with marked text: the stream follows them.
+void showTypedStatus(RecordingEditor& editor, StreamPair& streams, std::mt19937& random,
+                     int columns, int statusRow) {
+    repaintBehindCursor(editor, columns);
+    streams.feed(editor.output);
+    static const char* const texts[] = {"[ \x82\xa0 ]", "[\x8a\xbf\x8e\x9a] 1.\x93\xfa 2.x",
+                                        "(search) ab", ""};
+    const std::string text = texts[random() % std::size(texts)];
+    const int marked = static_cast<int>(random() % 4);  // the character reversed
+    streams.both([&](platform::TerminalOutput& out) {
+        out.saveCursor();
+        out.cursorToRow(statusRow);
+        int character = 0;
+        platform::TextMark on = streams.markOn;
+        const auto markAs = [&](platform::TextMark mark) {
+            if (mark != on) out.markText(on, mark);
+            on = mark;
+        };
+        for (std::size_t k = 0; k < text.size();) {
+            const int length = sjisCharLength(text.data() + k, text.size() - k);
+            if (static_cast<int>(k) + length > columns - 1) break;  // as the console cuts it
+            markAs(character++ == marked ? platform::TextMark::reverse : platform::TextMark::none);
+            for (int i = 0; i < length; ++i) out.putText(static_cast<unsigned char>(text[k + i]));
+            k += length;
+        }
+        markAs(platform::TextMark::none);
+        out.eraseToRowEnd();
+        out.restoreCursor();
+    });
+}
+
+// typed: the screen's rows are known, the status row goes through the stream's own
+// operations and some keys are drawn underlined or reversed.
+void runSessions(unsigned run, bool typed = false) {
     std::mt19937 random(run);
     const int columns = 6 + static_cast<int>(random() % 15);
     const int rows = 8 + static_cast<int>(random() % 6);
     StreamPair streams(rows, columns);
+    streams.blanksAlike = typed;
     // Something on the screen already, and the first prompt somewhere in the middle.
     for (Stream* s : {&streams.plain, &streams.reduced})
         s->screen.write("old text\nmore old text\n\33[" + std::to_string(rows / 2) + ";3H");
@@ -207,17 +277,28 @@ void runSessions(unsigned run) {
         for (Stream* s : {&streams.plain, &streams.reduced})
             s->screen.write("\33[" + std::to_string(start + 1) + "G");
         streams.both([&](platform::TerminalOutput& out) { out.setScreen(columns, start); });
+        if (typed) {
+            const int startRow = streams.plain.screen.cursor().row;
+            streams.both([&](platform::TerminalOutput& out) { out.setRows(rows, startRow); });
+        }
 
         int keys = 5 + static_cast<int>(random() % 40);
         editor.beforeKey = [&](RecordingEditor& e, std::size_t) {
             if (::testing::Test::HasFatalFailure()) return e.setScript({});
             const LineState line = e.state();
             streams.feed(e.output);
-            if (random() % 12 == 0) {
+            if (typed && random() % 4 == 0) {
+                showTypedStatus(e, streams, random, columns, rows);
+                if (random() % 2) {
+                    ASSERT_TRUE(streams.flushAndCompare());
+                }
+            } else if (random() % 12 == 0) {
                 showStatus(e, columns, rows);
                 streams.feed(e.output);
                 ASSERT_TRUE(streams.flushAndCompare());
             }
+            if (typed && random() % 5 == 0)
+                streams.mark(static_cast<platform::TextMark>(random() % 3));
             if (random() % 3 == 0) {
                 ASSERT_TRUE(streams.flushAndCompare());
             }
@@ -233,6 +314,7 @@ void runSessions(unsigned run) {
         char* line = editor.run(initial.c_str());
         if (line != nullptr && *line == '\0') heapRelease(line);  // an empty line is not stored
         streams.feed(editor.output);
+        streams.mark(platform::TextMark::none);
         streams.both([](platform::TerminalOutput& out) { out.putLineFeed(); });
         ASSERT_TRUE(streams.flushAndCompare());
         editor.output.clear();
@@ -246,6 +328,18 @@ TEST(ReducedOutput, LeavesTheScreenThePlainStreamLeaves) {
     const unsigned last = one ? first : 400;
     for (unsigned run = first; run <= last; ++run) {
         runSessions(run);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The same with the screen's rows known, the status row through the stream's operations and
+// marked text: the reduced stream keeps its picture over them and still ends the same.
+TEST(ReducedOutput, FollowsTheStatusRowAndMarks) {
+    const char* one = std::getenv("REDUCED_RUN");
+    const unsigned first = one ? static_cast<unsigned>(std::strtoul(one, nullptr, 10)) : 1;
+    const unsigned last = one ? first : 400;
+    for (unsigned run = first; run <= last; ++run) {
+        runSessions(run, true);
         if (HasFatalFailure()) return;
     }
 }

@@ -143,6 +143,49 @@ TEST_P(Screen, StatusLineRoundTripComesBackToTheCursor) {
     EXPECT_EQ(row(0), "xxaQcd    ");
 }
 
+// The status row through the stream's own operations, with the screen's rows known: the
+// reduced stream keeps its picture, so the same status again costs nothing and a changed
+// one only its changed cells; the screen shows what the plain stream shows, marks included.
+TEST_P(Screen, StatusRowOperationsSendOnlyWhatChanged) {
+    output.setScreen(width, 0);
+    output.setRows(height, 0);
+    const auto status = [&](const std::string& text, int reversed) {
+        type("x");
+        for (int n = 0; n < width + 1; ++n) output.putText(' ');
+        output.putBackspaces(width + 1);
+        output.saveCursor();
+        output.cursorToRow(height);
+        for (int k = 0; k < static_cast<int>(text.size()); ++k) {
+            if (k == reversed) output.markText(platform::TextMark::none, platform::TextMark::reverse);
+            if (k == reversed + 1) output.markText(platform::TextMark::reverse, platform::TextMark::none);
+            output.putText(static_cast<unsigned char>(text[k]));
+        }
+        output.eraseToRowEnd();
+        output.restoreCursor();
+        return output.translatePending();
+    };
+    const std::string first = status("[mode]", 1);
+    terminal.write(first);
+    const std::string again = status("[mode]", 1);
+    terminal.write(again);
+    EXPECT_EQ(row(height - 1), "[mode]    ");
+    EXPECT_TRUE(terminal.cell(height - 1, 1).attrs.reverse);
+    EXPECT_FALSE(terminal.cell(height - 1, 2).attrs.reverse);
+    const std::string shorter = status("[ab]", 1);
+    terminal.write(shorter);
+    EXPECT_EQ(row(height - 1), "[ab]      ");
+    EXPECT_EQ(row(0), "xxx       ");
+    expectCursor(0, 3);
+    if (GetParam()) {
+        // The typed character and the one blank the rest of the line newly reaches.
+        EXPECT_LT(again.size(), 10u) << again;
+        EXPECT_EQ(again.find("mode"), std::string::npos) << again;
+        EXPECT_LT(shorter.size(), first.size()) << shorter;
+    } else {
+        EXPECT_GT(again.size(), static_cast<std::size_t>(width));
+    }
+}
+
 TEST_P(Screen, PromptEscapeSequencesTakeNoColumns) {
     output.writeText("\33[31m\x93\xfa>\33[0m ");
     type("xy");
