@@ -311,6 +311,7 @@ void TerminalOutput::writeText(const char* text) {
 void TerminalOutput::addStep(Kind kind, int value) {
     settleOverwrite();
     operations.push_back({kind, bytes.size(), static_cast<std::size_t>(value)});
+    lastIsText = false;
     ++buffered;
     midCharacter = false;
     writeOutWhenFull();
