@@ -216,6 +216,7 @@ void ScreenDiff::syncRow(int index) {
             (c + 1 >= columns || r.target[c + 1].kind != Cell::brokenRight)) {
             // The common case, a narrow glyph where the cursor stands: written as it is.
             if (r.shown[c] != want) {
+                setMark(want.mark);
                 out.append(want.text());
                 r.shown[c] = want;
                 ++real.column;
