@@ -183,6 +183,10 @@ bool TerminalOutput::moveToLineStart() {
             // The line starts exactly at the top: the rows above it in the history are
             // output before it, and the screen is the line alone: no copy of it goes there.
             std::snprintf(sequence, sizeof sequence, "\33[2;1H\33[J\33[1;1H\33[K");
+        } else if (intoHistory && screenRows > 1) {
+            // The bottom row (a status row, drawn again after) is erased before it goes
+            // into the history with the rest, so that it does not come back from there.
+            std::snprintf(sequence, sizeof sequence, "\33[%d;1H\33[2K\33[1;1H\33[J", screenRows);
         } else {
             std::snprintf(sequence, sizeof sequence, "\33[%d;%dH\33[J", row, column + 1);
         }

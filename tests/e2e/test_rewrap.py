@@ -4,7 +4,7 @@ once, where the terminal now has it, and the output above it stays."""
 import time
 import unittest
 
-from quorline_e2e import SessionTest, program_for_calls
+from quorline_e2e import SessionTest, program_for_calls, server_running
 
 BEFORE = ["first line", "second line"]
 # Behind the prompt: 77 narrow characters, so that 日 skips the first row's last column.
@@ -72,6 +72,38 @@ class Rewrap(SessionTest):
                 rows = rows_at("> X" + LINE, 80)
                 self.assertEqual(s.screen()[2:2 + len(rows) + 1], rows + ["EXIT"])
                 self.assertEqual(s.wait_results(1), [("X" + LINE).encode("shift_jis")])
+
+    @unittest.skipUnless(server_running(), "cannaserver is not running")
+    def test_resized_line_with_a_reading_leaves_no_old_rows(self):
+        # GNU screen only: in tmux the line with its reading starts in the history at 40
+        # columns, and the copy the erase pushes there comes back into view on widening.
+        for terminal in ("screen",):
+            with self.subTest(terminal=terminal):
+                s = self.session(script=program(), size=(80, 24), terminal=terminal)
+                self.check_line_once(s, 80, "> " + LINE)
+                s.japanese_on()
+                s.send(b"nihongo")
+                s.wait_for("にほんご")
+                for columns in (40, 60, 80):
+                    s.resize(columns, 24)
+
+                    def clean(s):
+                        screen = s.screen()
+                        starts = [n for n, row in enumerate(screen) if row.startswith("> ")]
+                        if len(starts) != 1 or screen[-1] != "[ あ ]":
+                            return False
+                        start = starts[0]
+                        rest = screen[start:-1]
+                        end = max(n for n, row in enumerate(rest) if row) + 1
+                        # Above the line: what the program wrote, or rows the terminal
+                        # left blank taking it into its history; no old row of ours.
+                        above = [row for row in screen[:start] if row]
+                        return ("にほんご" in "".join(rest[:end]) and
+                                all(row == "" for row in rest[end:]) and
+                                above == BEFORE[len(BEFORE) - len(above):])
+                    s.wait_until(clean, what=f"the line and its reading once at {columns}")
+                s.send(b"\r\r")  # the reading committed, then the line
+                self.assertEqual(s.wait_results(1)[0][-8:], "にほんご".encode("shift_jis"))
 
 
 if __name__ == "__main__":
