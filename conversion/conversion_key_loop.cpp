@@ -237,7 +237,7 @@ void CannaInput::noteMode(const jrKanjiStatus& status) {
     ConversionState& state = conversionState();
     copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
     state.modeString = state.modeCopy;
-    if (state.guardsReading) state.classMode = inClassMode(state.jrKanjiControl);
+    if (state.guardsReading) state.libraryMode = queryModeNumber(state.jrKanjiControl);
     showModeAndGuide(state.modeCopy);
 }
 
@@ -247,16 +247,13 @@ void CannaInput::followGuideLine() {
     showModeAndGuide(conversionState().modeString);
 }
 
-// Keeps track of the state the library's reading is in: the class mode as the last mode
-// reported says (its letters are no stray romaji), else stray romaji as the echo shows
-// them (an echo of -1 leaves the reading as it was).
+// Keeps track of the state the library's reading is in: from the last mode reported and
+// the stray romaji the echo shows (an echo of -1 leaves the reading as it was).
 void CannaInput::noteReading(const jrKanjiStatus& status) {
     ConversionState& state = conversionState();
     if (!state.guardsReading) return;
     const bool stray = status.length < 0 ? state.readingRisk == ReadingRisk::strayRomaji
                                          : holdsStrayRomaji(status.echoStr, status.length,
                                                             status.revPos, status.revLen);
-    state.readingRisk = state.classMode ? ReadingRisk::classMode
-                        : stray         ? ReadingRisk::strayRomaji
-                                        : ReadingRisk::none;
+    state.readingRisk = readingRiskFor(state.libraryMode, stray);
 }

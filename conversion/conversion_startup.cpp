@@ -115,7 +115,7 @@ void CannaInput::forgetLibrary() {
     state.jrKanjiControl = nullptr;
     state.guardsReading = false;
     state.readingRisk = ReadingRisk::none;
-    state.classMode = false;
+    state.libraryMode = 0;
     state.keyAfterCommit = 0;
     if (module != nullptr) DosFreeModule(module);
 }

@@ -50,8 +50,8 @@ struct ConversionState {
     ReadingRisk readingRisk = ReadingRisk::none;
     // F2 to F10 reach the library under its own codes (not under QUORLINE_KEYS=basic).
     bool functionKeys = true;
-    // Whether the library's last mode report was its character-class mode's.
-    bool classMode = false;
+    // The number of the mode the library last reported (Canna's, <canna/mfdef.h>).
+    int libraryMode = 0;
     // The key that made the guard commit the reading, handled next as if typed then, once
     // the committed keys are handed out; 0 when none waits.
     KeyCode keyAfterCommit = 0;

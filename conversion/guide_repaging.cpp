@@ -47,7 +47,10 @@ ListPlace placeIn(const char* guide) {
 
 void CannaInput::repageGuideLine() {
     ConversionState& state = conversionState();
-    if (!state.conversionActive || !guideHeld() || state.readingRisk != ReadingRisk::none) return;
+    // The keys below reach a converted reading without harm, not the other guarded ones.
+    const bool guarded = state.readingRisk == ReadingRisk::strayRomaji ||
+                         state.readingRisk == ReadingRisk::classMode;
+    if (!state.conversionActive || !guideHeld() || guarded) return;
     const ListPlace before = placeIn(state.guideCopy);
     if (before.chosen == 0) return;
     jrKanjiStatus status = {};

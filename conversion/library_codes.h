@@ -7,8 +7,10 @@
 // for the rest.
 namespace libraryCode {
 
-constexpr int cancel = 7;  // Ctrl-G
+constexpr int deleteNext = 4;  // Ctrl-D
+constexpr int cancel = 7;      // Ctrl-G
 constexpr int backspace = 8;
+constexpr int killToEnd = 11;  // Ctrl-K
 constexpr int enter = 13;
 constexpr int nextClass = 14;      // Ctrl-N
 constexpr int japaneseMode = 15;   // Ctrl-O, in the default key map

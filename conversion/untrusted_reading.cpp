@@ -42,12 +42,20 @@ bool holdsStrayRomaji(const unsigned char* echo, int length, int cursor, int seg
     return false;
 }
 
-bool inClassMode(ModeControl control) {
+int queryModeNumber(ModeControl control) {
     char numbers[modeCopySize] = {};
     control(conversionContext, KC_SETMODEINFOSTYLE, reinterpret_cast<char*>(modeAsNumbers));
     control(conversionContext, KC_QUERYMODE, numbers);
     control(conversionContext, KC_SETMODEINFOSTYLE, reinterpret_cast<char*>(modeAsText));
-    return numbers[1] == '@' + CANNA_MODE_JishuMode;
+    return numbers[1] - '@';
+}
+
+ReadingRisk readingRiskFor(int modeNumber, bool strayRomaji) {
+    if (modeNumber == CANNA_MODE_JishuMode) return ReadingRisk::classMode;
+    if (strayRomaji) return ReadingRisk::strayRomaji;
+    if (modeNumber == CANNA_MODE_TankouhoMode || modeNumber == CANNA_MODE_IchiranMode)
+        return ReadingRisk::converted;
+    return ReadingRisk::none;
 }
 
 bool reachesReading(ReadingRisk risk, int code) {
@@ -68,6 +76,8 @@ bool reachesReading(ReadingRisk risk, int code) {
                    code == libraryCode::previousClass || code == libraryCode::up ||
                    code == libraryCode::down ||
                    (code >= libraryCode::f6 && code <= libraryCode::f10);
+        case ReadingRisk::converted:
+            return code != libraryCode::killToEnd && code != libraryCode::deleteNext;
     }
     return true;
 }

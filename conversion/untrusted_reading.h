@@ -16,6 +16,10 @@ enum class ReadingRisk {
     // character typed faults. Class changes (F6 to F10 among them), characters, Space,
     // Backspace, Enter, Esc and cancelling do no harm.
     classMode,
+    // A converted segment (the converting and the list modes): Ctrl-K and Ctrl-D, which
+    // cut the segments off at the cursor, leave the library reading freed memory when the
+    // next character is typed. Every other key does no harm.
+    converted,
 };
 
 // Whether an echo (EUC-JP, with the cursor and the current segment as the library
@@ -23,10 +27,13 @@ enum class ReadingRisk {
 // typed at the end of a reading whose cursor stands there.
 bool holdsStrayRomaji(const unsigned char* echo, int length, int cursor, int segmentLength);
 
-// Whether the library's reading is in its character-class mode, by the mode number it
-// reports (the letters the mode makes are no stray romaji).
+// The number of the mode the library is in (<canna/mfdef.h>), as it reports it.
 using ModeControl = int (*)(int context, int request, char* argument);
-bool inClassMode(ModeControl control);
+int queryModeNumber(ModeControl control);
+
+// The risk of a reading in that mode, whose echo holds stray romaji or not. The class
+// mode is known by its number, not by its echo: the letters it makes are no stray romaji.
+ReadingRisk readingRiskFor(int modeNumber, bool strayRomaji);
 
 // Whether a library code may still reach a reading at that risk.
 bool reachesReading(ReadingRisk risk, int code);

@@ -118,16 +118,23 @@ int FakeLibrary::onControl(int, int request, char* argument) {
 }
 
 // The mode numbers as the library reports them (style 2: the major and the minor mode,
-// each '@' plus its number): the class mode (字種) is 4, every other one is taken as 1.
+// each '@' plus its number): the class mode (字種) 4, converting (漢字) 5, the list (一覧) 6,
+// every other one is taken as 1.
 int FakeLibrary::queryMode(int request, char* argument) {
     if (request == KC_SETMODEINFOSTYLE) {
         modeStyle = static_cast<int>(reinterpret_cast<std::intptr_t>(argument));
         return 0;
     }
     if (modeStyle == 2) {
-        const bool classMode = lastMode.find("\xBB\xFA\xBC\xEF") != std::string::npos;
+        const auto named = [this](const char* name) {
+            return lastMode.find(name) != std::string::npos;
+        };
+        const int number = named("\xBB\xFA\xBC\xEF")   ? 4
+                           : named("\xB4\xC1\xBB\xFA") ? 5
+                           : named("\xB0\xEC\xCD\xF7") ? 6
+                                                       : 1;
         argument[0] = '@' + 1;
-        argument[1] = static_cast<char>('@' + (classMode ? 4 : 1));
+        argument[1] = static_cast<char>('@' + number);
         argument[2] = 0;
     } else {
         std::strcpy(argument, lastMode.c_str());

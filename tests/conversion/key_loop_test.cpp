@@ -509,6 +509,22 @@ TEST_F(KeyLoop, MoveOutOfAClassChangedReadingCommitsIt) {
     EXPECT_EQ(library.codes.back(), 'p');
 }
 
+// On a converted segment, Ctrl-K and Ctrl-D cut the segments off at the cursor and leave
+// the library reading freed memory when the next character is typed.
+TEST_F(KeyLoop, KeyThatCutsAConvertedSegmentCommitsItFirst) {
+    conversionState().guardsReading = true;
+    editor.setLine("", 0);
+    editor.keys = {'n', ' ', key::ctrlK, 't'};
+    library.responses = {echoes("\xA4\xCB"), modeTo(convertingMode, converting(nihongoEuc, 0, 6))};
+    library.kakutei = modeTo(readingMode, commits(nihongoEuc));
+    EXPECT_EQ(take(3), (Keys{ni, hon, go}));
+    EXPECT_EQ(library.requests.back().first, KC_KAKUTEI);
+    // Then Ctrl-K reaches the library with no reading, which hands it back.
+    EXPECT_EQ(editor.getkey(), key::ctrlK);
+    EXPECT_EQ(editor.getkey(), 't');
+    EXPECT_EQ(library.codes, (std::vector<int>{'n', ' ', key::ctrlK, 't'}));
+}
+
 TEST_F(KeyLoop, LettersOfTheClassModeAreNoStrayRomaji) {
     // ka, Up: the reading as letters in the class mode; Ctrl-G steps back to the kana.
     conversionState().guardsReading = true;

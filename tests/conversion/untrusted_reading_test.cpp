@@ -68,13 +68,40 @@ int numberedModes(int, int request, char* argument) {
     return 0;
 }
 
-TEST(ClassMode, KnownByTheModeNumberTheLibraryReports) {
-    for (int number : {0, 1, 3, 5, 4}) {
+TEST(UntrustedReading, ModeNumberAsTheLibraryReportsIt) {
+    for (int number : {0, 1, 3, 4, 5, 6}) {
         modeNumber = number;
-        EXPECT_EQ(inClassMode(numberedModes), number == 4) << number;
+        EXPECT_EQ(queryModeNumber(numberedModes), number);
         // The mode is reported as text again afterwards.
         EXPECT_EQ(modeStyle, 0);
     }
+}
+
+TEST(UntrustedReading, RiskByModeAndStrayRomaji) {
+    struct Case {
+        int mode;
+        bool stray;
+        ReadingRisk risk;
+    };
+    const Case cases[] = {
+        {CANNA_MODE_EmptyMode, false, ReadingRisk::none},
+        {CANNA_MODE_EmptyMode, true, ReadingRisk::strayRomaji},
+        // The class mode's letters are its own.
+        {CANNA_MODE_JishuMode, true, ReadingRisk::classMode},
+        {CANNA_MODE_JishuMode, false, ReadingRisk::classMode},
+        {CANNA_MODE_TankouhoMode, false, ReadingRisk::converted},
+        {CANNA_MODE_IchiranMode, false, ReadingRisk::converted},
+        // Stray romaji in a converted segment: the stricter guard.
+        {CANNA_MODE_TankouhoMode, true, ReadingRisk::strayRomaji},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readingRiskFor(c.mode, c.stray), c.risk) << c.mode << " " << c.stray;
+}
+
+TEST(Converted, OnlyTheKeysThatCutSegmentsOffNoLongerReachIt) {
+    for (int code : {int{'a'}, int{' '}, 8, 13, 7, 27, 1, 5, 6, 2, 21, 0x7F, 0x83, 0x84, 0xE6})
+        EXPECT_TRUE(reachesReading(ReadingRisk::converted, code)) << code;
+    for (int code : {4, 11}) EXPECT_FALSE(reachesReading(ReadingRisk::converted, code)) << code;
 }
 
 TEST(ClassMode, MovesNoLongerReachTheReading) {

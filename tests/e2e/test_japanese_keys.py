@@ -112,6 +112,15 @@ class GuardedReadings(SessionTest):
             with self.subTest(what):
                 self.assertEqual(self.typed([b"k", b"a", b"n", b"a", UP, key, b"Z"]), line)
 
+    def test_key_that_cuts_a_converted_segment_is_handled_next(self):
+        # Ctrl-K and Ctrl-D on a converted segment, then a letter: the library read freed
+        # memory. The conversion is committed first; the key then acts in the line.
+        for what, key in (("Ctrl-K", b"\x0b"), ("Ctrl-D", b"\x04")):
+            with self.subTest(what):
+                line = self.typed([b"nihongo", b" ", key, HOME, b"t"],
+                                  until=lambda s: "|t|" in s.row(0))
+                self.assertEqual(line, "t日本語")
+
     def test_esc_in_the_class_mode_keeps_the_reading(self):
         # As in a reading: Esc does nothing, and the line is not cancelled.
         s = self.session(calls=["quorline('> ')"], env=self.server.env)
