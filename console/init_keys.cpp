@@ -4,12 +4,25 @@
 #include "console/extra_keys.h"
 #include "console/readline_names.h"
 #include "console/tty_canna_input.h"
+#include "platform/encoding/line_codec.h"
 #include "terminal_model/key_sequence_codes.h"
 
 namespace {
 
 // A macro that runs itself (directly or through others) stops here instead of for ever.
 constexpr int macroRunLimit = 100;
+
+// A macro's keys: its text, in the locale's encoding as the file is, becomes the line's
+// Shift_JIS; false when it holds what the line cannot take.
+bool macroKeys(const std::string& macro, std::vector<KeyCode>& keys) {
+    if (platform::isAsciiText(macro.data(), macro.size())) return keyCodesOfSequence(macro, keys);
+    const platform::LineCodec toLine(platform::codesetFromEnvironment(),
+                                     platform::callerTakesLocaleText());
+    std::string sjis;
+    const platform::LineCodec::Outcome outcome =
+        toLine.toLine(macro.data(), macro.size(), sjis, platform::LineCodec::Invalid::fail);
+    return outcome.valid && outcome.refused == 0 && keyCodesOfSequence(sjis, keys, true);
+}
 
 }  // namespace
 
@@ -40,7 +53,7 @@ void TtyCannaInputR::bindFromInitFile(const InitBinding& binding) {
     BoundSequences::Entry entry;
     entry.keys = binding.keys;
     if (binding.function.empty()) {
-        if (!keyCodesOfSequence(binding.macro, entry.macro)) return;
+        if (!macroKeys(binding.macro, entry.macro)) return;
     } else {
         entry.command = commandNamed(binding.function);
         if (entry.command == nullptr) return;  // a function quorline does not have

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/key_names.h"
+#include "terminal_model/key_sequence_codes.h"
 
 namespace {
 
@@ -125,6 +126,18 @@ TEST(InitFile, FollowsConditionalsAndIncludes) {
               (Keys{key::ctrlB, key::ctrlE, key::ctrlN, key::ctrlP}));
     EXPECT_EQ(s.bindings[3].keymap, Keymap::viInsert);
     EXPECT_EQ(s.markDirectories, false);
+}
+
+TEST(InitFile, TakesShiftJisTextOnlyWhenAsked) {
+    Keys codes;
+    EXPECT_TRUE(
+        keyCodesOfSequence("\x82\xA0"
+                           "a\x1b[D\xB1",
+                           codes, true));
+    EXPECT_EQ(codes, (Keys{key::sjis(0x82, 0xA0), 'a', key::left, 0xB1}));
+    EXPECT_FALSE(keyCodesOfSequence("\x82\xA0", codes));
+    EXPECT_FALSE(keyCodesOfSequence("a\x82", codes, true));  // a lead byte without its trail
+    EXPECT_TRUE(codes.empty());
 }
 
 TEST(InitFile, ReadsNothingFromAMissingFile) {

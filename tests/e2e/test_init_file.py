@@ -35,6 +35,7 @@ set mark-directories off
 Control-u: kill-whole-line
 "\C-t": frobnicate-word
 "\ez": "macro\C-b!"
+"\ej": "日本\C-bは"
 "\e[5~" history-search-backward
 "\C-a: broken
 $if Bash
@@ -97,11 +98,12 @@ class InitFile(SessionTest):
             b"\x01\x0bZ",         # Ctrl-K: $if mode=vi passed over
             b"\x01\x1bx",         # Alt-X from the included file
             b"\x01" + b"\x0b" + path + b"/on\t",  # mark-directories off
+            b"\x1bj",            # a macro of Japanese text, in the locale's encoding
         ]
         env = {"INPUTRC": self.rc, "HOME": self.home}  # for ~/ in $include
         self.assertEqual(self.run_lines(lines, env), [
             b"abc /x/", b"", b"acb", b"abcmacr!o", b"abcZ", b"aZbc", b"abcZ", b"Z",
-            b"", path + b"/only"])
+            b"", path + b"/only", "abc日は本".encode("shift_jis")])
 
     def test_show_all_if_ambiguous_and_completion_query_items(self):
         calls = ["quorline('> ')"]
