@@ -59,24 +59,34 @@ def reading(engine):
         return per_key(p, READING)
 
 
-SEARCH_SCRIPT = """
-do i = 1 to 2000
-  call quorline 'history', 'entry' i 'of the history, long enough to be a real command line'
-end
-"""
+HISTORY = [f"entry {i} of the history, long enough to look like a command" for i in range(200)]
+SEARCH = [CTRL_R] + [bytes([c]) for c in b"entry 1"]
 
 
 def search(engine):
     # The history is filled by typed lines: each call takes its initial text with Enter.
-    calls = [f"quorline('> ', 'entry {i} of the history, long enough to look like a command')"
-             for i in range(200)] + ["quorline('> ')"]
+    calls = [f"quorline('> ', '{line}')" for line in HISTORY] + ["quorline('> ')"]
     with session(engine, calls=calls) as p:
-        for _ in range(200):
+        for _ in HISTORY:
             p.send(b"\r")
             settle(p)
-        p.send(CTRL_R)
+        return per_key(p, SEARCH)
+
+
+def search_readline():
+    """The same search in bash's readline (read -e over a history file of the same lines)."""
+    import tempfile
+    with tempfile.NamedTemporaryFile("w", suffix=".history", delete=False) as f:
+        f.write("".join(line + "\n" for line in HISTORY))
+    script = ('set -o history; history -r "$QB_HIST"; IFS= read -r -e -p "B> " x; '
+              'printf "@@DONE@@\\n"')
+    p = PtyProgram(command=["bash", "--norc", "--noprofile", "-c", script],
+                   env={"QB_HIST": f.name})
+    with p:
         settle(p)
-        return per_key(p, [bytes([c]) for c in b"entry 1"])
+        counts = per_key(p, SEARCH)
+    os.unlink(f.name)
+    return counts
 
 
 def show(name, counts):
@@ -93,8 +103,8 @@ def main():
     engines = ["none", "uim:anthy"] + (["canna"] if quorline_e2e.server_running() else [])
     for engine in engines:
         show(f"reading {engine}", reading(engine))
-    for engine in ("none", "uim:anthy"):
-        show(f"ctrl-r {engine}", search(engine))
+    show("ctrl-r quorline", search("none"))
+    show("ctrl-r readline", search_readline())
 
 
 if __name__ == "__main__":

@@ -288,9 +288,15 @@ void ScreenDiff::moveTo(int rowIndex, int column, bool forWrite) {
     if (forWrite && pending && column == 0 && rowIndex == real.row + 1) return;
     if (rowIndex == real.row) return moveWithin(column);
     if (asideBeyond(rowIndex)) {
-        out += asideMove;
+        // The row's start, "ESC [ row H", or with the column given there as well.
+        if (column > 0 && asideMove.size() > 1 && asideMove.back() == 'H') {
+            out.append(asideMove, 0, asideMove.size() - 1);
+            out += ';' + std::to_string(column + 1) + 'H';
+        } else {
+            out += asideMove;
+        }
         real.row = rowIndex;
-        real.column = 0;
+        real.column = column > 0 && asideMove.back() == 'H' ? column : 0;
         return moveWithin(column);
     }
     int from = real.row;
@@ -339,6 +345,24 @@ bool ScreenDiff::finishRow() {
     return true;
 }
 
+// A short way forward on the cursor's row costs less as the narrow glyphs it passes,
+// written again as they are shown, than as a cursor movement.
+bool ScreenDiff::rewriteUpTo(int column) {
+    if (real.row < 0 || real.row >= static_cast<int>(rows.size())) return false;
+    const Row& r = rows[real.row];
+    if (static_cast<int>(r.shown.size()) != columns) return false;
+    for (int c = real.column; c < column; ++c) {
+        const Cell& cell = r.shown[c];
+        const TextMark mark = cell.kind == Cell::erased ? TextMark::none : cell.mark;
+        if ((cell.kind != Cell::narrow && cell.kind != Cell::erased) || !realMarkKnown ||
+            mark != realMark)
+            return false;
+    }
+    for (int c = real.column; c < column; ++c)
+        out.append(r.shown[c].kind == Cell::erased ? std::string_view(" ") : r.shown[c].text());
+    return true;
+}
+
 void ScreenDiff::moveWithin(int column) {
     const bool pending = real.column >= columns;
     const bool lost = real.column == unknownColumn;
@@ -348,6 +372,9 @@ void ScreenDiff::moveWithin(int column) {
         out += '\r';
     } else if (!pending && !lost && column < here && here - column <= shortHop) {
         out.append(here - column, '\b');
+    } else if (!pending && !lost && column > here && column - here <= shortHop &&
+               rewriteUpTo(column)) {
+        // the cells on the way were written again as they are shown
     } else if (column != here || pending || lost) {
         appendCsi(out, column + 1, 'G');
     }

@@ -91,6 +91,7 @@ class ScreenDiff : public ScreenSink {
     void write(int rowIndex, int column, std::string_view bytes, int width, TextMark mark);
     void moveTo(int rowIndex, int column, bool forWrite);
     void moveWithin(int column);
+    bool rewriteUpTo(int column);
     bool finishRow();
     void cursorToPlain();
     void forget();
