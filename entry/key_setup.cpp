@@ -9,6 +9,9 @@ void setUpKeysOnce(TtyCannaInputR& input) {
     if (done) return;
     done = true;
     input.readInitFileOnce();
+}
+
+void applyKeyseqTimeout(const TtyCannaInputR& input) {
     const std::optional<int> timeout = input.initSettings().keyseqTimeout;
     const char* own = std::getenv("QUORLINE_ESC_DELAY");
     if (timeout && (own == nullptr || *own == '\0'))

@@ -2,7 +2,10 @@
 
 #include "console/tty_canna_input.h"
 
-// The readline init file on the editor, once for the process, before its first line; its
-// keyseq-timeout becomes the wait that tells Esc from a sequence, unless
-// QUORLINE_ESC_DELAY gives that wait.
+// The readline init file on the editor, once for the process, before its first line.
 void setUpKeysOnce(TtyCannaInputR& input);
+
+// Within each call's terminal session, which sets the wait that tells Esc from a sequence
+// from QUORLINE_ESC_DELAY: the init file's keyseq-timeout takes its place unless
+// QUORLINE_ESC_DELAY is set.
+void applyKeyseqTimeout(const TtyCannaInputR& input);

@@ -34,6 +34,7 @@ APIRET readOneLine(const CallerText& caller, const char* prompt, const char* ini
     setUpHistoryOnce(input);
     setUpKeysOnce(input);
     const LineScreen screen(input, prompt);
+    applyKeyseqTimeout(input);
 
     char* line = input.readLine(initial);
     if (line == nullptr) {

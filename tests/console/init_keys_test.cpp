@@ -83,6 +83,20 @@ TEST_F(InitKeys, AMacroEndingTheLineLeavesNothingForTheNext) {
     EXPECT_EQ(after("", {up}), "one");
 }
 
+TEST_F(InitKeys, BellStyleKeepsTheBellQuietOrRingsIt) {
+    const auto rings = [this] {
+        EXPECT_TRUE(editor.play("zzqqxx", {tab}));  // no such name: the bell
+        return recording().bytes.find('\a') != std::string::npos;
+    };
+    EXPECT_TRUE(rings());
+    readRc("set bell-style none\n");
+    EXPECT_FALSE(rings());
+    readRc("set bell-style audible\n");
+    EXPECT_TRUE(rings());
+    readRc("set bell-style visible\n");
+    EXPECT_FALSE(rings());
+}
+
 TEST_F(InitKeys, ViKeymapBindingsAreNotTheEmacsOnes) {
     readRc("set keymap vi-insert\n\"\\C-a\": end-of-line\nset keymap emacs\n");
     EXPECT_TRUE(editor.play("abc", {ctrlA, 'x'}));

@@ -3,6 +3,7 @@
 import os
 import shutil
 import tempfile
+import time
 import unittest
 
 from quorline_e2e import SessionTest
@@ -118,6 +119,18 @@ class InitFile(SessionTest):
         s.send(b"\x15\r")
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.results(), [b""])
+
+    def test_keyseq_timeout_is_the_wait_after_esc(self):
+        with open(self.rc, "w") as f:
+            f.write("set keyseq-timeout 3000\n")
+        s = self.session(lang=self.lang, calls=["quorline('> ', 'abc def')"],
+                         env={"INPUTRC": self.rc})
+        s.wait_row(0, "> abc def", cursor=(9, 0))
+        s.send(b"\x1b")
+        time.sleep(0.5)  # past the default 50 ms: Esc would have cancelled the line
+        s.send(b"bX\r")  # Esc b within the timeout: Alt-B
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.results(), [b"abc Xdef"])
 
     def test_home_inputrc_when_inputrc_is_unset(self):
         shutil.copy(self.rc, os.path.join(self.home, ".inputrc"))
