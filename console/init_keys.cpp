@@ -47,9 +47,11 @@ void TtyCannaInputR::applyInitSettings(const InitSettings& settings) {
     for (const InitBinding& binding : settings.bindings) bindFromInitFile(binding);
 }
 
-// Only the emacs keymap's bindings: the vi keymaps belong to vi mode.
+// The bindings of the keymap the keys are read with: emacs's, or in vi mode its insert
+// keymap's, which is the key table of insert mode (command mode reads its keys itself).
 void TtyCannaInputR::bindFromInitFile(const InitBinding& binding) {
-    if (binding.keymap != Keymap::emacs || binding.keys.empty()) return;
+    const Keymap used = mode == EditingMode::vi ? Keymap::viInsert : Keymap::emacs;
+    if (binding.keymap != used || binding.keys.empty()) return;
     BoundSequences::Entry entry;
     entry.keys = binding.keys;
     if (binding.function.empty()) {

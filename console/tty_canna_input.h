@@ -145,7 +145,8 @@ class TtyCannaInputR : public TtyCannaInput0 {
     void readInitFileOnce();
     const InitSettings& initSettings() const { return keySettings; }
     EditingMode editingMode() const { return mode; }
-    // The settings and the emacs keymap's bindings of an init file, on this editor.
+    // The settings of an init file on this editor, and the bindings of the keymap in use:
+    // emacs, or vi-insert in vi mode.
     void applyInitSettings(const InitSettings& settings);
 
     // The first key of a sequence the init file bound: reads the keys after it and runs

@@ -2,6 +2,7 @@
 // terminal emulator.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/console/scripted_console.h"
@@ -101,6 +102,22 @@ TEST_F(InitKeys, ViKeymapBindingsAreNotTheEmacsOnes) {
     readRc("set keymap vi-insert\n\"\\C-a\": end-of-line\nset keymap emacs\n");
     EXPECT_TRUE(editor.play("abc", {ctrlA, 'x'}));
     EXPECT_EQ(editor.last.line, "xabc");
+}
+
+TEST(InitKeysInViMode, TakeTheViInsertKeymapsBindingsAlone) {
+    CannaInput::skipStartup();
+    setenv("QUORLINE_KEYS", "vi", 1);
+    setenv("INPUTRC", "/nonexistent/inputrc", 1);
+    ScriptedConsole editor;
+    editor.readInitFileOnce();  // vi mode from the environment, no file
+    unsetenv("QUORLINE_KEYS");
+    unsetenv("INPUTRC");
+    InitSettings settings;
+    applyInitText("\"\\C-e\": beginning-of-line\nset editing-mode vi\n\"\\C-a\": end-of-line\n",
+                  InitFileContext{}, settings);
+    editor.applyInitSettings(settings);
+    EXPECT_TRUE(editor.play("abc", {home, ctrlA, 'x', ctrlE, 'y'}));
+    EXPECT_EQ(editor.last.line, "abcxy");
 }
 
 }  // namespace
