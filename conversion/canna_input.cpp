@@ -5,7 +5,6 @@
 #include "conversion/guide_width.h"
 
 CannaInput::CannaInput(int columns, int rows) : LineInput() {
-    prepareOutput();
     this->columns = columns;
     statusRow = rows;
     preeditWidth = 0;

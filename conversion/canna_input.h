@@ -36,8 +36,6 @@ class CannaInput : public LineInput {
     // unloaded.
     static void startupOnce();
     static void skipStartup();
-    // Standard output as the editor writes it, set once before the start-up.
-    static void prepareOutput();
     static void startConversion();
     // Canna as the conversion library; false, and nothing loaded, when it cannot be had
     // (or its server does not answer, when that is needed).
@@ -49,7 +47,8 @@ class CannaInput : public LineInput {
 
     // Preedit, guide line and mode display.
     void erasePreedit();
-    void preeditPrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void preeditPrintf(PreeditText encoding, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
     // The library's echo (EUC-JP, zero-terminated) as the preedit, between bars, its
     // segment marked.
     void showReading(const char* echo, int revPos, int revLen);

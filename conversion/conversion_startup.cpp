@@ -16,17 +16,8 @@
 namespace {
 
 constexpr int hostNameSize = 40;
-constexpr std::size_t outputBufferSize = 5120;
-
-void makeOutputLineBuffered() {
-    platform::standardOutput().setLineBuffered(outputBufferSize);
-}
 
 }  // namespace
-
-void CannaInput::prepareOutput() {
-    if (conversionState().startupPending) makeOutputLineBuffered();
-}
 
 void CannaInput::startupOnce() {
     ConversionState& state = conversionState();

@@ -39,8 +39,6 @@ struct ConversionState {
     char guideCopy[guideCopySize] = {};
     int guideRevPos = 0;  // the candidate chosen in it, in bytes
     int guideRevLen = 0;
-    // While the preedit is written: its text is EUC-JP and is converted on output.
-    bool eucOutput = false;
     // The width the library draws its guide line in (guide_width.h).
     int guideWidth = libraryGuideWidth;
     // The library is Canna's, which cannot be trusted with some states of its reading

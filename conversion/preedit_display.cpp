@@ -39,7 +39,7 @@ void CannaInput::erasePreedit() {
     preeditCursor = 0;
 }
 
-void CannaInput::preeditPrintf(const char* format, ...) {
+void CannaInput::preeditPrintf(PreeditText encoding, const char* format, ...) {
     char text[preeditBufferSize];
     va_list args;
     va_start(args, format);
@@ -47,7 +47,7 @@ void CannaInput::preeditPrintf(const char* format, ...) {
     va_end(args);
     if (n < 0) n = 0;
     if (n >= static_cast<int>(sizeof text)) n = static_cast<int>(sizeof text) - 1;
-    if (conversionState().eucOutput) {
+    if (encoding == PreeditText::eucJp) {
         // A cut text ends in an incomplete unit, which the conversion drops.
         n = eucToSjis(text, text);
     } else {

@@ -14,3 +14,7 @@ using TextMark = platform::TextMark;
 enum class PreeditStyle : std::uint8_t { push, overwrite };
 
 PreeditStyle preeditStyleNamed(const char* value);
+
+// The encoding of a preedit text given to the display: the line's own, or the conversion
+// library's EUC-JP, converted on output.
+enum class PreeditText : std::uint8_t { shiftJis, eucJp };

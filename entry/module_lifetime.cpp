@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::size_t outputBufferSize = 5120;
+
 alignas(TtyCannaInputR) unsigned char theInputStorage[sizeof(TtyCannaInputR)];
 bool initialised = false;
 bool terminated = false;
@@ -26,6 +28,8 @@ void terminateAtExit() {
 bool initialise() {
     if (initialised) return true;
     try {
+        // The editor's output goes out at each line end and whenever this much waits.
+        platform::standardOutput().setLineBuffered(outputBufferSize);
         new (theInputStorage) TtyCannaInputR(defaultColumns, defaultRows);
         // At process exit the library's static objects, the console stream and the
         // keyboard it consults among them, are gone before its destructors run; the

@@ -21,7 +21,7 @@ class PreeditDisplay : public testing::Test {
 
 TEST_F(PreeditDisplay, CoversSingleByteTextAndPutsItBack) {
     editor.setLine("abcdef", 2);
-    editor.preeditPrintf("%s", "xyz");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "xyz");
     expectScreen("abxyzf", 5);
     EXPECT_EQ(editor.preedit(), 3);
     EXPECT_EQ(editor.output, "xyz");
@@ -34,7 +34,7 @@ TEST_F(PreeditDisplay, CoversSingleByteTextAndPutsItBack) {
 
 TEST_F(PreeditDisplay, PastTheLineEndIsErasedWithSpaces) {
     editor.setLine("ab", 2);
-    editor.preeditPrintf("|%s|", "kana");
+    editor.preeditPrintf(PreeditText::shiftJis, "|%s|", "kana");
     expectScreen("ab|kana|", 8);
     editor.erasePreedit();
     expectScreen("ab", 2);
@@ -43,9 +43,9 @@ TEST_F(PreeditDisplay, PastTheLineEndIsErasedWithSpaces) {
 
 TEST_F(PreeditDisplay, NarrowerPreeditShowsTheLineAgainBehindIt) {
     editor.setLine("abcdef", 1);
-    editor.preeditPrintf("%s", "123456");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "123456");
     expectScreen("a123456", 7);
-    editor.preeditPrintf("%s", "xy");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "xy");
     expectScreen("axydef", 3);
     EXPECT_EQ(editor.preedit(), 2);
     editor.erasePreedit();
@@ -54,17 +54,17 @@ TEST_F(PreeditDisplay, NarrowerPreeditShowsTheLineAgainBehindIt) {
 
 TEST_F(PreeditDisplay, WiderPreeditWritesNothingBehindIt) {
     editor.setLine("abcdef", 0);
-    editor.preeditPrintf("%s", "x");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "x");
     editor.output.clear();
-    editor.preeditPrintf("%s", "xyz");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "xyz");
     EXPECT_EQ(editor.output, "\bxyz");
     expectScreen("xyzdef", 3);
 }
 
 TEST_F(PreeditDisplay, NarrowerPreeditEndingOnALeadByteCoversItsTrailWithASpace) {
     editor.setLine("a" + hiraganaA + hiraganaI + "z", 0);
-    editor.preeditPrintf("%s", "12345");
-    editor.preeditPrintf("%s", "xy");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "12345");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "xy");
     expectScreen("xy " + hiraganaI + "z", 3);
     EXPECT_EQ(editor.preedit(), 3);
     editor.erasePreedit();
@@ -73,7 +73,7 @@ TEST_F(PreeditDisplay, NarrowerPreeditEndingOnALeadByteCoversItsTrailWithASpace)
 
 TEST_F(PreeditDisplay, ErasingAPreeditEndingOnALeadByteWritesTheWholeCharacterBack) {
     editor.setLine("a" + hiraganaA + "z", 0);
-    editor.preeditPrintf("%s", "xy");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "xy");
     editor.output.clear();
     editor.erasePreedit();
     EXPECT_EQ(editor.output, "\b\ba" + hiraganaA + "\b\b\b");
@@ -82,18 +82,16 @@ TEST_F(PreeditDisplay, ErasingAPreeditEndingOnALeadByteWritesTheWholeCharacterBa
 
 TEST_F(PreeditDisplay, NarrowerPreeditWritesBackTheWholeCharacterTheOldOneEndedOn) {
     editor.setLine("a" + hiraganaA + "z", 0);
-    editor.preeditPrintf("%s", "xy");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "xy");
     editor.output.clear();
-    editor.preeditPrintf("%s", "x");
+    editor.preeditPrintf(PreeditText::shiftJis, "%s", "x");
     EXPECT_EQ(editor.output, "\b\bx" + hiraganaA + "\b\b");
     expectScreen("x" + hiraganaA + "z", 1);
 }
 
 TEST_F(PreeditDisplay, OverDoubleByteTextAtTheCursor) {
     editor.setLine(hiraganaA + hiraganaI + hiraganaA, 2);
-    editor.setEucOutput(true);
-    editor.preeditPrintf("|%s|", "\xA4\xCB");  // に
-    editor.setEucOutput(false);
+    editor.preeditPrintf(PreeditText::eucJp, "|%s|", "\xA4\xCB");  // に
     expectScreen(hiraganaA + "|\x82\xC9|", 6);
     editor.erasePreedit();
     expectScreen(hiraganaA + hiraganaI + hiraganaA, 2);
@@ -101,8 +99,7 @@ TEST_F(PreeditDisplay, OverDoubleByteTextAtTheCursor) {
 
 TEST_F(PreeditDisplay, EucTextIsMeasuredInShiftJisColumns) {
     editor.setLine("", 0);
-    editor.setEucOutput(true);
-    editor.preeditPrintf("|%s|", "\xC6\xFC\x8E\xB1");  // a kanji and a half-width katakana
+    editor.preeditPrintf(PreeditText::eucJp, "|%s|", "\xC6\xFC\x8E\xB1");  // a kanji and a half-width katakana
     EXPECT_EQ(editor.preedit(), 5);
     EXPECT_EQ(editor.output, "|\x93\xFA\xB1|");
     expectScreen("|\x93\xFA\xB1|", 5);

@@ -41,7 +41,6 @@ class RecordingCanna : public CannaInput {
     void setLine(const std::string& sjis, int cursor);
     int preedit() const { return preeditWidth; }
     int cursor() const { return pos; }
-    void setEucOutput(bool value) { conversionState().eucOutput = value; }
 
     std::deque<KeyCode> keys;
     bool typedAhead = false;  // the keys wait all at once, as in a paste
