@@ -73,6 +73,11 @@ CommandResult LineInput::transposeWords(KeyCode) {
     noteChange(firstStart, secondEnd - firstStart, secondEnd - firstStart);
     std::memcpy(buf + firstStart, text.data(), text.size());
     std::memcpy(attr + firstStart, kinds.data(), kinds.size());
+    // A lone lead byte that ended the line may now stand before another piece.
+    const int secondLength = secondEnd - secondStart, between = secondStart - firstEnd;
+    settleLoneLeads(firstStart, secondLength);
+    settleLoneLeads(firstStart + secondLength, between);
+    settleLoneLeads(firstStart + secondLength + between, firstEnd - firstStart);
     moveCursorTo(firstStart);
     echoForward(secondEnd - firstStart);
     return commandGoOn;

@@ -80,6 +80,9 @@ CommandResult LineInput::digitArgument(KeyCode key) {
     }
     if (!digits) count = 1;
     KeyBinding command = keyBinding(key);
+    // A key bound to the count itself that is no digit gives it no command to run: it
+    // would start a count again, without end.
+    if (command == &LineInput::digitArgument) return commandGoOn;
     countedCommand = command;
     return runCounted(command, key, negative ? -count : count);
 }

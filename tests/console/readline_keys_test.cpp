@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"alt_t_in_first_word", "ab cd", {home, right, altT}, "ab cd", 1},
         KeyCase{"alt_t_double_byte", KANA_A " x", {altT}, "x " KANA_A, 4},
         KeyCase{"alt_t_one_word", "abc", {altT}, "abc", 3},
+        // A lone lead byte that ended the line is a character of its own once moved.
+        KeyCase{"alt_t_lone_lead_byte_at_the_end", "ab \x82", {altT}, "\x82 ab", 4},
         // The next key as it is.
         KeyCase{"ctrl_v_ctrl_a", "ab", {ctrlV, ctrlA}, "ab\x01", 3},
         KeyCase{"ctrl_v_esc", "", {ctrlV, esc, 'x'}, "\x1bx", 2},

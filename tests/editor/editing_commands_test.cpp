@@ -111,6 +111,15 @@ TEST(Commands, KillLineClearsTheWholeLine) {
     EXPECT_EQ(run.after.pos, 0);
 }
 
+// A key that is no digit bound to the count (the init file may bind it so) ends the count
+// with no command to run, instead of counting again without end.
+TEST(Commands, ACountEndedByAKeyBoundToTheCountRunsNothing) {
+    RecordingEditor editor;
+    editor.bindKey(key::ctrlG, &LineInput::digitArgument);
+    const KeyRun run = runKeys(editor, "abc", {}, {key::ctrlG, 'x'});
+    EXPECT_EQ(run.after.line, "abcx");
+}
+
 TEST(Commands, PasteWithoutTextDoesNothing) {
     const KeyRun run = runKeys("abc", {key::left}, {key::ctrlY, key::ctrlInsert});
     EXPECT_EQ(run.written, "");
