@@ -52,23 +52,23 @@ void measure(const char* name, BenchCanna& editor, long keysOut) {
 
 int main() {
     BenchCanna editor;
-    if (!conversionState().conversionActive) {
+    if (!conversionEngine().conversionActive) {
         std::fprintf(stderr, "conversion library not loaded\n");
         return 1;
     }
     const long count = 200000;
 
     editor.script = {'a', 'b', 'c', 'd'};
-    conversionState().conversionActive = false;
+    conversionEngine().conversionActive = false;
     measure("conversion off", editor, count);
-    conversionState().conversionActive = true;
+    conversionEngine().conversionActive = true;
     measure("on, alphabet mode", editor, count);
 
     // Japanese input on (Ctrl-O), straight to the library; then readings converted and
     // committed: 9 keys typed for 3 kanji handed out.
     jrKanjiStatus status = {};
     char committed[resultBufferSize];
-    conversionState().jrKanjiString(0, 15, committed, sizeof committed, &status);
+    conversionEngine().jrKanjiString(0, 15, committed, sizeof committed, &status);
     editor.script = {'n', 'i', 'h', 'o', 'n', 'g', 'o', ' ', 13};
     editor.next = 0;
     measure("on, Japanese (convert)", editor, 3000);

@@ -17,15 +17,17 @@ bool CannaInput::rawKeyWaiting() {
 
 bool CannaInput::japaneseInputOn() {
     const ConversionState& state = conversionState();
-    return state.conversionActive && state.modeString != nullptr && !isBlank(state.modeString);
+    const ConversionEngine& engine = conversionEngine();
+    return engine.conversionActive && state.modeString != nullptr && !isBlank(state.modeString);
 }
 
 bool CannaInput::keyWaiting() {
     const ConversionState& state = conversionState();
-    const bool queued = state.conversionActive && state.pendingIndex > 0 &&
+    const ConversionEngine& engine = conversionEngine();
+    const bool queued = engine.conversionActive && state.pendingIndex > 0 &&
                         state.pendingIndex < pendingKeysSize &&
                         state.pendingKeys[state.pendingIndex] != 0;
-    return queued || (state.conversionActive && state.keyAfterCommit != 0) || rawKeyWaiting();
+    return queued || (engine.conversionActive && state.keyAfterCommit != 0) || rawKeyWaiting();
 }
 
 // Typed characters the read loop holds (insertHeldKeys) go into the line before anything
@@ -33,7 +35,8 @@ bool CannaInput::keyWaiting() {
 // what it would show had each been inserted at once.
 KeyCode CannaInput::getkey() {
     ConversionState& state = conversionState();
-    if (!state.conversionActive) return rawGetkey();
+    ConversionEngine& engine = conversionEngine();
+    if (!engine.conversionActive) return rawGetkey();
 
     KeyCode key = 0;
     if (state.pendingIndex > 0 &&
@@ -77,7 +80,7 @@ KeyCode CannaInput::getkey() {
             return key;
         }
 
-        const int code = libraryCodeFor(key, state.functionKeys);
+        const int code = libraryCodeFor(key, engine.functionKeys);
         if (code == noLibraryCode) {
             // Not for the reading; with none on the screen, the editor's.
             if (preeditWidth > 0) continue;
@@ -96,7 +99,7 @@ KeyCode CannaInput::getkey() {
         jrKanjiStatus status = {};
         char resultBuffer[resultBufferSize];
         int committed =
-            state.jrKanjiString(conversionContext, code, resultBuffer, resultBufferSize, &status);
+            engine.jrKanjiString(conversionContext, code, resultBuffer, resultBufferSize, &status);
         const bool guideChanged = noteStatus(status);
         noteReading(status);
         if (committed > resultBufferSize) committed = resultBufferSize;
@@ -195,8 +198,8 @@ int CannaInput::commitReading(unsigned char* buffer) {
     request.buffer = buffer;
     request.bytes_buffer = resultBufferSize;
     request.ks = &status;
-    conversionState().jrKanjiControl(conversionContext, KC_KAKUTEI,
-                                     reinterpret_cast<char*>(&request));
+    conversionEngine().jrKanjiControl(conversionContext, KC_KAKUTEI,
+                                      reinterpret_cast<char*>(&request));
     if (noteStatus(status)) followGuideLine();
     // Whatever the record says, no reading is left.
     conversionState().readingRisk = ReadingRisk::none;
@@ -235,9 +238,10 @@ void CannaInput::noteMode(const jrKanjiStatus& status) {
     insertHeldKeys();
     const char* mode = reinterpret_cast<const char*>(status.mode);
     ConversionState& state = conversionState();
+    ConversionEngine& engine = conversionEngine();
     copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
     state.modeString = state.modeCopy;
-    if (state.guardsReading) state.libraryMode = queryModeNumber(state.jrKanjiControl);
+    if (engine.guardsReading) state.libraryMode = queryModeNumber(engine.jrKanjiControl);
     showModeAndGuide(state.modeCopy);
 }
 
@@ -251,7 +255,8 @@ void CannaInput::followGuideLine() {
 // the stray romaji the echo shows (an echo of -1 leaves the reading as it was).
 void CannaInput::noteReading(const jrKanjiStatus& status) {
     ConversionState& state = conversionState();
-    if (!state.guardsReading) return;
+    ConversionEngine& engine = conversionEngine();
+    if (!engine.guardsReading) return;
     const bool stray = status.length < 0 ? state.readingRisk == ReadingRisk::strayRomaji
                                          : holdsStrayRomaji(status.echoStr, status.length,
                                                             status.revPos, status.revLen);

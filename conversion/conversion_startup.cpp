@@ -20,28 +20,29 @@ constexpr int hostNameSize = 40;
 }  // namespace
 
 void CannaInput::startupOnce() {
-    ConversionState& state = conversionState();
-    if (!state.startupPending) return;
+    ConversionEngine& engine = conversionEngine();
+    if (!engine.startupPending) return;
     startConversion();
     // Also when conversion stayed off: it is never tried again.
-    state.startupPending = false;
+    engine.startupPending = false;
 }
 
 void CannaInput::skipStartup() {
-    conversionState().startupPending = false;
+    conversionEngine().startupPending = false;
 }
 
 void CannaInput::startConversion() {
-    conversionState().functionKeys = !basicKeysOnly();
+    conversionEngine().functionKeys = !basicKeysOnly();
     const EngineChoice choice = engineChoice(std::getenv("QUORLINE_ENGINE"));
     if (choice.canna && startCanna(choice.cannaNeedsServer)) return;
     if (choice.uimEngines.empty()) return;
     const EngineStart started = startEngineProcess(choice.uimEngines);
     if (started == EngineStart::unavailable) return;
     ConversionState& state = conversionState();
-    state.jrKanjiString = processKanjiString;
-    state.jrKanjiControl = processKanjiControl;
-    state.conversionActive = true;
+    ConversionEngine& engine = conversionEngine();
+    engine.jrKanjiString = processKanjiString;
+    engine.jrKanjiControl = processKanjiControl;
+    engine.conversionActive = true;
     std::atexit(stopConversion);
     if (started == EngineStart::failed) {
         // Keys come back as themselves; the bottom row says why from the first prompt on.
@@ -49,8 +50,8 @@ void CannaInput::startConversion() {
         copyWholeEuc(state.guideCopy, guideCopySize, fault, static_cast<int>(std::strlen(fault)));
         return;
     }
-    StartupServices library(state.jrKanjiControl);
-    initializeConversion(library, state.defaultInitPath);
+    StartupServices library(engine.jrKanjiControl);
+    initializeConversion(library, engine.defaultInitPath);
 }
 
 bool CannaInput::startCanna(bool needsServer) {
@@ -65,46 +66,47 @@ bool CannaInput::startCanna(bool needsServer) {
     PFN stringEntry = module.entryPoint("jrKanjiString");
     PFN controlEntry = module.entryPoint("jrKanjiControl");
     if (stringEntry == nullptr || controlEntry == nullptr) return false;
-    ConversionState& state = conversionState();
-    state.jrKanjiString = reinterpret_cast<StringEntry>(stringEntry);
-    state.jrKanjiControl = reinterpret_cast<ControlEntry>(controlEntry);
-    state.cannaModule = module.release();
-    state.conversionActive = true;
-    state.guardsReading = true;
+    ConversionEngine& engine = conversionEngine();
+    engine.jrKanjiString = reinterpret_cast<StringEntry>(stringEntry);
+    engine.jrKanjiControl = reinterpret_cast<ControlEntry>(controlEntry);
+    engine.cannaModule = module.release();
+    engine.conversionActive = true;
+    engine.guardsReading = true;
 
     std::atexit(stopConversion);
-    StartupServices library(state.jrKanjiControl);
-    initializeConversion(library, state.defaultInitPath);
-    applyCannaSettings(state.jrKanjiControl, state.functionKeys);
-    if (!needsServer || state.jrKanjiControl(conversionContext, KC_QUERYCONNECTION, nullptr) == 1)
+    StartupServices library(engine.jrKanjiControl);
+    initializeConversion(library, engine.defaultInitPath);
+    applyCannaSettings(engine.jrKanjiControl, engine.functionKeys);
+    if (!needsServer || engine.jrKanjiControl(conversionContext, KC_QUERYCONNECTION, nullptr) == 1)
         return true;
     // Without its server Canna gives kana but no kanji; another engine may do better.
     // Its warnings of the finalisation say only that.
     char** warnings = nullptr;
-    state.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
+    engine.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
     forgetLibrary();
     return false;
 }
 
 void CannaInput::stopConversion() {
     // Runs once: at process exit or when the library is unloaded, whichever is first.
-    ConversionState& state = conversionState();
-    if (state.jrKanjiControl == nullptr) return;
+    ConversionEngine& engine = conversionEngine();
+    if (engine.jrKanjiControl == nullptr) return;
     char** warnings = nullptr;
-    state.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
+    engine.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
     writeFinalizationWarnings(warnings);
     forgetLibrary();
 }
 
 void CannaInput::forgetLibrary() {
     ConversionState& state = conversionState();
-    HMODULE module = state.cannaModule;
-    state.cannaModule = nullptr;
+    ConversionEngine& engine = conversionEngine();
+    HMODULE module = engine.cannaModule;
+    engine.cannaModule = nullptr;
     // Nothing may call into the module once it is gone.
-    state.conversionActive = false;
-    state.jrKanjiString = nullptr;
-    state.jrKanjiControl = nullptr;
-    state.guardsReading = false;
+    engine.conversionActive = false;
+    engine.jrKanjiString = nullptr;
+    engine.jrKanjiControl = nullptr;
+    engine.guardsReading = false;
     state.readingRisk = ReadingRisk::none;
     state.libraryMode = 0;
     state.keyAfterCommit = 0;
@@ -118,5 +120,5 @@ bool CannaInput::homeInitMissing() {
 
 int CannaInput::scriptDriveDefault() {
     StartupServices system;
-    return ::scriptDriveDefault(system, conversionState().defaultInitPath);
+    return ::scriptDriveDefault(system, conversionEngine().defaultInitPath);
 }

@@ -2,19 +2,25 @@
 
 namespace {
 
-// Constant-initialised, so it is ready before the library's constructors run.
+// Constant-initialised, so they are ready before the library's constructors run.
+ConversionEngine engine;
 ConversionState state;
 
 }  // namespace
+
+ConversionEngine& conversionEngine() {
+    return engine;
+}
 
 ConversionState& conversionState() {
     return state;
 }
 
 void freshConversionState(StringEntry string, ControlEntry control) {
+    engine = ConversionEngine();
     state = ConversionState();
-    state.startupPending = false;
-    state.jrKanjiString = string;
-    state.jrKanjiControl = control;
-    state.conversionActive = string != nullptr && control != nullptr;
+    engine.startupPending = false;
+    engine.jrKanjiString = string;
+    engine.jrKanjiControl = control;
+    engine.conversionActive = string != nullptr && control != nullptr;
 }

@@ -10,10 +10,11 @@
 using StringEntry = int (*)(int context, int code, char* buffer, int size, jrKanjiStatus* status);
 using ControlEntry = int (*)(int context, int request, char* argument);
 
-// What the conversion front end keeps for the whole process: one, as there is one
-// conversion library. Written by the start-up and the exit routine, and by the key loop
-// between calls; reached only through conversionState().
-struct ConversionState {
+// The conversion engine of the process: one, as there is one conversion library (or one
+// uim engine behind its entry points). Bound by the one-time start-up, let go by the exit
+// routine (CannaInput's static start-up and shut-down); reached only through
+// conversionEngine().
+struct ConversionEngine {
     bool startupPending = true;     // the one-time start-up has not run yet
     bool conversionActive = false;  // keys pass through the library
     StringEntry jrKanjiString = nullptr;
@@ -21,6 +22,20 @@ struct ConversionState {
     void* cannaModule = nullptr;  // module handle from DosLoadModule
     // Its first character is replaced with the drive letter from SCRIPTDRIVE.
     char defaultInitPath[37] = "?:/usr/local/canna/lib/default.canna";
+    // The width the library draws its guide line in (guide_width.h).
+    int guideWidth = libraryGuideWidth;
+    // The library is Canna's, which cannot be trusted with some states of its reading
+    // (untrusted_reading.h).
+    bool guardsReading = false;
+    // F2 to F10 reach the library under its own codes (not under QUORLINE_KEYS=basic).
+    bool functionKeys = true;
+};
+
+// What the conversion front end keeps of the typing between the engine's calls, for the
+// whole process as the editor lives as long: the commit queue, what the display shows again
+// and the guard's evidence. Written by the key loop between calls (and cleared by the exit
+// routine); reached only through conversionState().
+struct ConversionState {
     // Keys of a commit not yet handed out, handed out first by the next getkey, also in
     // the next call.
     KeyCode pendingKeys[pendingKeysSize] = {};
@@ -39,15 +54,9 @@ struct ConversionState {
     char guideCopy[guideCopySize] = {};
     int guideRevPos = 0;  // the candidate chosen in it, in bytes
     int guideRevLen = 0;
-    // The width the library draws its guide line in (guide_width.h).
-    int guideWidth = libraryGuideWidth;
-    // The library is Canna's, which cannot be trusted with some states of its reading
-    // (untrusted_reading.h); readingRisk: the state its reading is in now. The reading
-    // outlives the call, and so does the risk.
-    bool guardsReading = false;
+    // The state the reading of a guarded library is in now; the reading outlives the
+    // call, and so does the risk.
     ReadingRisk readingRisk = ReadingRisk::none;
-    // F2 to F10 reach the library under its own codes (not under QUORLINE_KEYS=basic).
-    bool functionKeys = true;
     // The number of the mode the library last reported (Canna's, <canna/mfdef.h>).
     int libraryMode = 0;
     // The key that made the guard commit the reading, handled next as if typed then, once
@@ -55,8 +64,10 @@ struct ConversionState {
     KeyCode keyAfterCommit = 0;
 };
 
+ConversionEngine& conversionEngine();
 ConversionState& conversionState();
 
-// Replaces the state with the one at load, its start-up done and the given entry points
-// in use (conversion on when both are given). Tests and fuzz targets start each case so.
+// Replaces the engine and the state with the ones at load, the start-up done and the
+// given entry points in use (conversion on when both are given). Tests and fuzz targets
+// start each case so.
 void freshConversionState(StringEntry string = nullptr, ControlEntry control = nullptr);

@@ -47,14 +47,15 @@ ListPlace placeIn(const char* guide) {
 
 void CannaInput::repageGuideLine() {
     ConversionState& state = conversionState();
+    ConversionEngine& engine = conversionEngine();
     // The keys below reach a converted reading without harm, not the other guarded ones.
     const bool guarded = state.readingRisk == ReadingRisk::strayRomaji ||
                          state.readingRisk == ReadingRisk::classMode;
-    if (!state.conversionActive || !guideHeld() || guarded) return;
+    if (!engine.conversionActive || !guideHeld() || guarded) return;
     const ListPlace before = placeIn(state.guideCopy);
     if (before.chosen == 0) return;
     jrKanjiStatus status = {};
-    if (!state.guardsReading) {
+    if (!engine.guardsReading) {
         // The uim adapter builds its guide line itself: it only has to tell it again.
         keyUnseen(libraryCode::guideRefresh, &status);
         return;
@@ -76,10 +77,11 @@ void CannaInput::repageGuideLine() {
 // text (not expected of these keys), which stops the paging where it is.
 bool CannaInput::keyUnseen(int code, jrKanjiStatus* status) {
     ConversionState& state = conversionState();
+    ConversionEngine& engine = conversionEngine();
     *status = {};
     char result[resultBufferSize];
     const int committed =
-        state.jrKanjiString(conversionContext, code, result, resultBufferSize, status);
+        engine.jrKanjiString(conversionContext, code, result, resultBufferSize, status);
     keepGuideLine(status);
     if (status->info & KanjiModeInfo) {
         const char* mode = reinterpret_cast<const char*>(status->mode);

@@ -65,7 +65,7 @@ TEST_F(KeyLoop, KeyWithoutALibraryCodeNeverReachesTheLibrary) {
 }
 
 TEST_F(KeyLoop, BasicKeysHandTheLibraryOnlyTheDesignsFunctionKey) {
-    conversionState().functionKeys = false;
+    conversionEngine().functionKeys = false;
     editor.keys = {'a', key::f1, key::f2, key::f7, key::f10, 13};
     library.responses = {echoes("\xA4\xA2"), echoUnchanged(), commits("\xA4\xA2")};
     EXPECT_EQ(editor.getkey(), 0x82A0);
@@ -450,7 +450,7 @@ TEST_F(KeyLoop, LongEchoIsShownWholeAndCutBetweenCharactersBeyondItsCopy) {
 // The library writes outside its buffers when a reading that kept romaji it could not
 // turn into kana is converted, moved through or changed to another character class.
 TEST_F(KeyLoop, ReadingWithStrayRomajiIsCommittedByAKeyThatWouldReachIt) {
-    conversionState().guardsReading = true;
+    conversionEngine().guardsReading = true;
     editor.setLine("", 0);
     const std::string sokuonP = "\xA4\xC3p";  // っp, converted as it is
     editor.keys = {'p', 'p', ' ', 'o', 8, 1, 'z'};
@@ -471,7 +471,7 @@ TEST_F(KeyLoop, ReadingWithStrayRomajiIsCommittedByAKeyThatWouldReachIt) {
 }
 
 TEST_F(KeyLoop, RomajiBeingTypedAtTheEndOfTheReadingHoldsNoKey) {
-    conversionState().guardsReading = true;
+    conversionEngine().guardsReading = true;
     editor.setLine("", 0);
     const std::string nihoN = "\xA4\xCB\xA4\xDBn";  // にほn
     editor.keys = {'n', ' ', 13};
@@ -491,7 +491,7 @@ const std::string aKanji = "\xB0\xA4", aHiragana = "\xA4\xA2", aKatakana = "\xA5
 constexpr KeyCode aKanjiSjis = 0x88A2, aKatakanaSjis = 0x8341;
 
 TEST_F(KeyLoop, MoveOutOfAClassChangedReadingCommitsIt) {
-    conversionState().guardsReading = true;
+    conversionEngine().guardsReading = true;
     editor.setLine("", 0);
     editor.keys = {'a', ' ', 'a', key::ctrlN, key::ctrlF, 'p'};
     library.responses = {echoes(aHiragana), modeTo(convertingMode, converting(aKanji, 0, 2)),
@@ -512,7 +512,7 @@ TEST_F(KeyLoop, MoveOutOfAClassChangedReadingCommitsIt) {
 // On a converted segment, Ctrl-K and Ctrl-D cut the segments off at the cursor and leave
 // the library reading freed memory when the next character is typed.
 TEST_F(KeyLoop, KeyThatCutsAConvertedSegmentCommitsItFirst) {
-    conversionState().guardsReading = true;
+    conversionEngine().guardsReading = true;
     editor.setLine("", 0);
     editor.keys = {'n', ' ', key::ctrlK, 't'};
     library.responses = {echoes("\xA4\xCB"), modeTo(convertingMode, converting(nihongoEuc, 0, 6))};
@@ -527,7 +527,7 @@ TEST_F(KeyLoop, KeyThatCutsAConvertedSegmentCommitsItFirst) {
 
 TEST_F(KeyLoop, LettersOfTheClassModeAreNoStrayRomaji) {
     // ka, Up: the reading as letters in the class mode; Ctrl-G steps back to the kana.
-    conversionState().guardsReading = true;
+    conversionEngine().guardsReading = true;
     editor.setLine("", 0);
     const std::string ka = "\xA4\xAB";
     editor.keys = {'k', 'a', key::up, key::ctrlG, 13};
@@ -539,7 +539,7 @@ TEST_F(KeyLoop, LettersOfTheClassModeAreNoStrayRomaji) {
 }
 
 TEST_F(KeyLoop, ClassChangesAndTheKeysThatEndThemStillReachTheReading) {
-    conversionState().guardsReading = true;
+    conversionEngine().guardsReading = true;
     editor.setLine("", 0);
     editor.keys = {'a', key::ctrlN, key::down, key::ctrlP, 'k', 8, key::ctrlN, 13};
     library.responses = {echoes(aHiragana),

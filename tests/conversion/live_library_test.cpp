@@ -65,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Installed, LiveLibraryLimits, testing::ValuesIn(library
 TEST(LiveConversion, NihongoConvertsToKanji) {
     if (std::system("cannastat >/dev/null 2>&1") != 0) GTEST_SKIP() << "no cannaserver";
     freshConversionState();
-    conversionState().startupPending = 1;
+    conversionEngine().startupPending = 1;
     CannaInput::startupOnce();
     RecordingCanna editor;
-    if (conversionState().conversionActive == 0) GTEST_SKIP() << "conversion library not loaded";
+    if (conversionEngine().conversionActive == 0) GTEST_SKIP() << "conversion library not loaded";
 
     editor.keys = {15, 'n', 'i', 'h', 'o', 'n', 'g', 'o', ' ', 13};
     EXPECT_EQ(editor.getkey(), 0x93FA);

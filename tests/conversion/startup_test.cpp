@@ -160,7 +160,7 @@ TEST(InitializationSettingsOnThisSystem, DriveStepsChangeNothing) {
     FakeLibrary library;
     setenv("KANSET", "D:,/etc/x.canna", 1);
     StartupServices system(::jrKanjiControl);
-    initializeConversion(system, conversionState().defaultInitPath);
+    initializeConversion(system, conversionEngine().defaultInitPath);
     unsetenv("KANSET");
     ASSERT_EQ(library.requests.size(), 2u);
     EXPECT_EQ(library.requests[0],
@@ -183,17 +183,17 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     setenv("KANSET", ",/etc/fake.canna", 1);
     setenv("QUORLINE_ENGINE", "canna", 1);
     freshConversionState();
-    conversionState().startupPending = 1;
+    conversionEngine().startupPending = 1;
 
     testing::internal::CaptureStderr();
     CannaInput::startupOnce();
     CannaInput::startupOnce();
     unsetenv("KANSET");
     unsetenv("QUORLINE_ENGINE");
-    EXPECT_EQ(conversionState().startupPending, 0);
-    EXPECT_EQ(conversionState().conversionActive, 1);
-    EXPECT_NE(conversionState().cannaModule, nullptr);
-    EXPECT_EQ(conversionState().jrKanjiString, ::jrKanjiString);
+    EXPECT_EQ(conversionEngine().startupPending, 0);
+    EXPECT_EQ(conversionEngine().conversionActive, 1);
+    EXPECT_NE(conversionEngine().cannaModule, nullptr);
+    EXPECT_EQ(conversionEngine().jrKanjiString, ::jrKanjiString);
     ASSERT_EQ(library.requests.size(), 4u);
     EXPECT_EQ(library.requests[0].second, "/etc/fake.canna");
     EXPECT_EQ(library.requests[1].first, KC_INITIALIZE);
@@ -217,8 +217,8 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     EXPECT_EQ(errors, "\xE8\xBE\x9E\xE6\x9B\xB8\n" + cut + "\n");
     ASSERT_EQ(library.requests.size(), 5u);
     EXPECT_EQ(library.requests[4].first, KC_FINALIZE);
-    EXPECT_EQ(conversionState().cannaModule, nullptr);
-    EXPECT_EQ(conversionState().conversionActive, 0);
+    EXPECT_EQ(conversionEngine().cannaModule, nullptr);
+    EXPECT_EQ(conversionEngine().conversionActive, 0);
 }
 
 TEST(ConversionStartup, BasicKeysBindNoFunctionKeys) {
@@ -227,11 +227,11 @@ TEST(ConversionStartup, BasicKeysBindNoFunctionKeys) {
     setenv("QUORLINE_ENGINE", "canna", 1);
     setenv("QUORLINE_KEYS", "basic", 1);
     freshConversionState();
-    conversionState().startupPending = 1;
+    conversionEngine().startupPending = 1;
     CannaInput::startupOnce();
     unsetenv("QUORLINE_ENGINE");
     unsetenv("QUORLINE_KEYS");
-    EXPECT_FALSE(conversionState().functionKeys);
+    EXPECT_FALSE(conversionEngine().functionKeys);
     ASSERT_EQ(library.requests.size(), 2u);
     EXPECT_EQ(library.requests[0].first, KC_INITIALIZE);
     EXPECT_EQ(library.requests[1],
@@ -245,13 +245,13 @@ TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
     setenv("KANSET", kansetNaming(",", 208).c_str(), 1);
     setenv("QUORLINE_ENGINE", "canna", 1);  // by default Anthy would take Canna's place
     freshConversionState();
-    conversionState().startupPending = 1;
+    conversionEngine().startupPending = 1;
     CannaInput::startupOnce();
     unsetenv("KANSET");
     unsetenv("QUORLINE_ENGINE");
-    EXPECT_EQ(conversionState().startupPending, 0);
-    EXPECT_EQ(conversionState().conversionActive, 0);
-    EXPECT_EQ(conversionState().cannaModule, nullptr);
+    EXPECT_EQ(conversionEngine().startupPending, 0);
+    EXPECT_EQ(conversionEngine().conversionActive, 0);
+    EXPECT_EQ(conversionEngine().cannaModule, nullptr);
     EXPECT_TRUE(library.requests.empty());
 }
 

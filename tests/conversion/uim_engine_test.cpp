@@ -468,11 +468,11 @@ TEST(UimStart, StartUpWithAnEngineThatFailsLeavesConversionOff) {
     fakeUim().initResult = -1;
     setenv("QUORLINE_ENGINE", "uim:anthy", 1);
     freshConversionState();
-    conversionState().startupPending = 1;
+    conversionEngine().startupPending = 1;
     CannaInput::startupOnce();
     {
         RecordingCanna editor;
-        EXPECT_EQ(conversionState().conversionActive, 0);
+        EXPECT_EQ(conversionEngine().conversionActive, 0);
         editor.keys = {15, 'a'};
         EXPECT_EQ(editor.getkey(), 15);
     }
@@ -516,16 +516,16 @@ TEST(EngineChoice, DefaultFallsBackToUimWhenCannasServerDoesNotAnswer) {
         library.connected = answers ? 1 : 0;
         unsetenv("QUORLINE_ENGINE");
         freshConversionState();
-        conversionState().startupPending = 1;
+        conversionEngine().startupPending = 1;
         CannaInput::startupOnce();
-        if (conversionState().conversionActive == 0)
+        if (conversionEngine().conversionActive == 0)
             GTEST_SKIP() << "the local host does not resolve";
         if (answers) {
-            EXPECT_NE(conversionState().jrKanjiString, processKanjiString);
+            EXPECT_NE(conversionEngine().jrKanjiString, processKanjiString);
             EXPECT_TRUE(fakeUim().enginesAsked.empty());
         } else {
             // The engine runs in a process of its own, which asked uim for it.
-            EXPECT_EQ(conversionState().jrKanjiString, processKanjiString);
+            EXPECT_EQ(conversionEngine().jrKanjiString, processKanjiString);
             EXPECT_EQ(processKanjiControl(0, KC_QUERYCONNECTION, nullptr), 1);
             // Canna was finalised before it was left.
             EXPECT_EQ(library.requests.back().first, KC_FINALIZE);
