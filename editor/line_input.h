@@ -299,8 +299,10 @@ class LineInput : public Histories {
     // The counted commands' steps.
     enum class CaseChange { upper, lower, capital };
     CommandResult changeCaseOfWords(CaseChange change);
-    KeyCode typedCharacter();  // the next key, when it is a character; 0 when not
+    // The next key, when it is a character; 0 when not, after that key's own command ran.
+    KeyCode typedCharacter(CommandResult& result);
     int findCharacter(KeyCode character, int from, bool backward) const;
+    CommandResult searchToCharacter(bool backward);
     CommandResult runCounted(KeyBinding command, KeyCode key, int32_t count);
 
     // Ctrl-@ marks a place in the line; -1 while none is marked.

@@ -2,20 +2,22 @@
 #include "common/byte_class.h"
 #include "editor/line_input.h"
 
-KeyCode LineInput::typedCharacter() {
+// A key without a character (an arrow, a paste) does what it does without the command
+// that read it, so that a paste is still taken whole: its result is given back.
+KeyCode LineInput::typedCharacter(CommandResult& result) {
     const KeyCode next = getkey();
-    const bool noCharacter = next >= extendedKeyBase && next < keyTableSize;
-    return noCharacter ? 0 : next;
+    result = commandGoOn;
+    if (next < extendedKeyBase || next >= keyTableSize) return next;
+    const KeyBinding command = keyBinding(next);
+    countedCommand = command;
+    result = (this->*command)(next);
+    return 0;
 }
 
 CommandResult LineInput::quotedInsert(KeyCode) {
-    const KeyCode next = getkey();
-    if (next >= extendedKeyBase && next < keyTableSize) {
-        // Arrows, a paste: the key does what it does without Ctrl-V.
-        const KeyBinding command = keyBinding(next);
-        countedCommand = command;
-        return (this->*command)(next);
-    }
+    CommandResult result;
+    const KeyCode next = typedCharacter(result);
+    if (next == 0) return result;
     InsertedText typed;
     for (int32_t n = commandCount < 1 ? 1 : commandCount; n > 0; --n) typed.addKey(next);
     insertAtCursor(typed);
@@ -44,13 +46,21 @@ int LineInput::findCharacter(KeyCode character, int from, bool backward) const {
     return -1;
 }
 
-// The count's nth place; where there are fewer, the cursor stays.
 CommandResult LineInput::characterSearch(KeyCode) {
-    const KeyCode character = typedCharacter();
-    if (character == 0) return commandGoOn;
-    const bool backward = commandCount < 0;
+    return searchToCharacter(commandCount < 0);
+}
+
+CommandResult LineInput::characterSearchBackward(KeyCode) {
+    return searchToCharacter(commandCount >= 0);
+}
+
+// The count's nth place; where there are fewer, the cursor stays.
+CommandResult LineInput::searchToCharacter(bool backward) {
+    CommandResult result;
+    const KeyCode character = typedCharacter(result);
+    if (character == 0) return result;
     int at = pos;
-    for (int32_t n = backward ? -commandCount : commandCount; n > 0; --n) {
+    for (int32_t n = commandCount < 0 ? -commandCount : commandCount; n > 0; --n) {
         at = backward   ? findCharacter(character, at, true)
              : at < len ? findCharacter(character, charEndAt(at), false)
                         : -1;
@@ -58,11 +68,4 @@ CommandResult LineInput::characterSearch(KeyCode) {
     }
     moveCursorTo(at);
     return commandGoOn;
-}
-
-CommandResult LineInput::characterSearchBackward(KeyCode key) {
-    commandCount = -commandCount;
-    const CommandResult result = characterSearch(key);
-    commandCount = -commandCount;
-    return result;
 }

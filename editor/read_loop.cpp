@@ -63,6 +63,7 @@ void LineInput::showInitialText(const char* initial) {
 CommandResult LineInput::runKeys() {
     previousCommand = nullptr;
     mark = -1;
+    commandCount = 1;
     lastArgument = {};
     undo.clear();
     heldKeys.clear();
