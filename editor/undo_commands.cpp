@@ -85,9 +85,12 @@ KeyBinding LineInput::ctrlXCommand(KeyCode second) {
     return nullptr;
 }
 
-// Another second key is dropped.
+// Another second character is dropped; a key without one (an arrow, a paste) does what it
+// does alone, so that a paste is still taken whole.
 CommandResult LineInput::ctrlXPrefix(KeyCode) {
-    const KeyCode next = getkey();
+    CommandResult result;
+    const KeyCode next = typedCharacter(result);
+    if (next == 0) return result;
     const KeyBinding command = ctrlXCommand(next);
     if (command == nullptr) return commandGoOn;
     countedCommand = command;

@@ -163,17 +163,19 @@ class ReadlineKeys(SessionTest):
             self.assertEqual(results[index], expected, name)
 
     def test_a_paste_after_a_key_that_reads_a_character_is_pasted(self):
-        # Ctrl-] and Ctrl-V then a paste: it goes in as a paste does, whole and in order.
-        calls = ["quorline('> ', 'abc')"] * 2
+        # Ctrl-], Ctrl-V and Ctrl-X then a paste: it goes in as a paste does, whole and in
+        # order.
+        firsts = (b"\x1d", b"\x16", b"\x18")
+        calls = ["quorline('> ', 'abc')"] * len(firsts)
         s = self.session(lang=self.lang, calls=calls, env=ESC_DELAY_ENV)
-        for index, first in enumerate((b"\x1d", b"\x16")):
+        for index, first in enumerate(firsts):
             s.wait_until(lambda s: s.cursor() == (5, index), what=f"line {index}")
             s.send(first + b"\x1b[200~xy\x1b[201~")
             s.wait_row(index, "> abcxy")
             s.send(b"\x1b[200~zw\x1b[201~\r")
             s.wait_results(index + 1)
         self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.results(), [b"abcxyzw", b"abcxyzw"])
+        self.assertEqual(s.results(), [b"abcxyzw"] * len(firsts))
 
     def test_alt_dot_and_the_ends_of_the_history(self):
         calls = ["quorline('> ')"] * 4
