@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion/canna_input.h"
+#include "conversion/conversion_state.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "common/char_class.h"
 #include "console/tty_canna_input.h"
+#include "conversion/conversion_state.h"
 #include "conversion/euc_to_sjis.h"
 #include "platform/console.h"
 #include "platform/terminal/fatal_signals.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <canna/jrkanji.h>
-
-#include "conversion/conversion_state.h"
+#include "conversion/buffer_sizes.h"
 #include "conversion/preedit_marks.h"
 #include "editor/line_input.h"
+
+struct LibraryStatus;
 
 // The editor with the kana-kanji conversion library between keyboard and line.
 class CannaInput : public LineInput {
@@ -52,8 +52,8 @@ class CannaInput : public LineInput {
     // The library's echo (EUC-JP, zero-terminated) as the preedit, between bars, its
     // segment marked.
     void showReading(const char* echo, int revPos, int revLen);
-    int showGuideLine(const jrKanjiStatus* status, const char* mode);
-    static bool keepGuideLine(const jrKanjiStatus* status);
+    int showGuideLine(const LibraryStatus* status, const char* mode);
+    static bool keepGuideLine(const LibraryStatus* status);
     static bool guideHeld();
     void showMode(const char* mode);
     void showModeAndGuide(const char* mode);
@@ -73,7 +73,7 @@ class CannaInput : public LineInput {
     // there only when a reading or a list needs it.
     void lendStatusRow(bool lent) { statusRowLent = lent; }
 
-    // The process-wide state of the conversion front end is in conversionState().
+    // The process-wide engine and state of the conversion front end: conversion_state.h.
 
   protected:
     int32_t columns;
@@ -108,15 +108,15 @@ class CannaInput : public LineInput {
     KeyCode commitBefore(KeyCode typedKey);
     int commitReading(unsigned char* buffer);
     bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);
-    bool noteStatus(const jrKanjiStatus& status);
-    void noteMode(const jrKanjiStatus& status);
+    bool noteStatus(const LibraryStatus& status);
+    void noteMode(const LibraryStatus& status);
     void followGuideLine();
-    static void noteReading(const jrKanjiStatus& status);
-    void showEcho(const jrKanjiStatus& status, bool* guideShown);
-    void holdEcho(const jrKanjiStatus& status);
+    static void noteReading(const LibraryStatus& status);
+    void showEcho(const LibraryStatus& status, bool* guideShown);
+    void holdEcho(const LibraryStatus& status);
     void showHeldEcho();
     void printModeAndGuide(const char* mode);
-    bool keyUnseen(int code, jrKanjiStatus* status);
+    bool keyUnseen(int code, LibraryStatus* status);
     void keepShownReading(const char* echo, int revPos, int revLen);
     void buildReading(const char* echo, int revPos, int revLen, char* text, TextMark* marks, int* n,
                       int* cursor);

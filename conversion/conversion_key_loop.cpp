@@ -1,6 +1,8 @@
 #include "conversion/canna_input.h"
+#include "conversion/conversion_state.h"
 #include "conversion/euc_text.h"
 #include "conversion/key_translation.h"
+#include "conversion/library_status.h"
 #include "conversion/pending_keys.h"
 #include "conversion/untrusted_reading.h"
 
@@ -96,7 +98,7 @@ KeyCode CannaInput::getkey() {
             if (handOutCommitted(committedText, count, 0, &key)) return key;
             continue;
         }
-        jrKanjiStatus status = {};
+        LibraryStatus status = {};
         char resultBuffer[resultBufferSize];
         int committed =
             engine.jrKanjiString(conversionContext, code, resultBuffer, resultBufferSize, &status);
@@ -144,7 +146,7 @@ KeyCode CannaInput::nextTypedKey() {
 
 // A commit can come with the next reading already begun (Anthy commits a conversion
 // when the next word is typed): its echo waits until the committed text is in the line.
-void CannaInput::holdEcho(const jrKanjiStatus& status) {
+void CannaInput::holdEcho(const LibraryStatus& status) {
     ConversionState& state = conversionState();
     state.heldEcho[0] = 0;
     if (status.length <= 0 || status.echoStr == nullptr) return;
@@ -161,7 +163,7 @@ void CannaInput::showHeldEcho() {
 }
 
 // Shows the echo as the preedit, and the guide line, or every second time the mode.
-void CannaInput::showEcho(const jrKanjiStatus& status, bool* guideShown) {
+void CannaInput::showEcho(const LibraryStatus& status, bool* guideShown) {
     char echoCopy[echoCopySize];
     copyWholeEuc(echoCopy, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
@@ -193,7 +195,7 @@ KeyCode CannaInput::commitBefore(KeyCode typedKey) {
 // Commits the reading with the commit request into buffer (resultBufferSize bytes);
 // returns the bytes committed.
 int CannaInput::commitReading(unsigned char* buffer) {
-    jrKanjiStatus status = {};
+    LibraryStatus status = {};
     jrKanjiStatusWithValue request = {};
     request.buffer = buffer;
     request.bytes_buffer = resultBufferSize;
@@ -224,7 +226,7 @@ bool CannaInput::handOutCommitted(const unsigned char* text, int count, KeyCode 
 // What a library call reports for the bottom row, taken before its result is looked at:
 // the guide line the library holds now, and its mode, shown at once. True when the guide
 // line on the row has yet to follow the report (it came, went or changed).
-bool CannaInput::noteStatus(const jrKanjiStatus& status) {
+bool CannaInput::noteStatus(const LibraryStatus& status) {
     const bool wasHeld = guideHeld();
     const bool reported = keepGuideLine(&status);
     noteMode(status);
@@ -233,7 +235,7 @@ bool CannaInput::noteStatus(const jrKanjiStatus& status) {
 
 // A mode change is shown before anything else of the same key is handled, with the guide
 // line the library holds behind it.
-void CannaInput::noteMode(const jrKanjiStatus& status) {
+void CannaInput::noteMode(const LibraryStatus& status) {
     if (!(status.info & KanjiModeInfo)) return;
     insertHeldKeys();
     const char* mode = reinterpret_cast<const char*>(status.mode);
@@ -253,7 +255,7 @@ void CannaInput::followGuideLine() {
 
 // Keeps track of the state the library's reading is in: from the last mode reported and
 // the stray romaji the echo shows (an echo of -1 leaves the reading as it was).
-void CannaInput::noteReading(const jrKanjiStatus& status) {
+void CannaInput::noteReading(const LibraryStatus& status) {
     ConversionState& state = conversionState();
     ConversionEngine& engine = conversionEngine();
     if (!engine.guardsReading) return;

@@ -3,6 +3,7 @@
 
 #include "conversion/canna_input.h"
 #include "conversion/canna_settings.h"
+#include "conversion/conversion_state.h"
 #include "conversion/engine_choice.h"
 #include "conversion/euc_text.h"
 #include "conversion/finalization_warnings.h"

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "conversion/canna_input.h"
+#include "conversion/conversion_state.h"
 #include "conversion/euc_text.h"
 #include "conversion/library_codes.h"
+#include "conversion/library_status.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void CannaInput::repageGuideLine() {
     if (!engine.conversionActive || !guideHeld() || guarded) return;
     const ListPlace before = placeIn(state.guideCopy);
     if (before.chosen == 0) return;
-    jrKanjiStatus status = {};
+    LibraryStatus status = {};
     if (!engine.guardsReading) {
         // The uim adapter builds its guide line itself: it only has to tell it again.
         keyUnseen(libraryCode::guideRefresh, &status);
@@ -75,7 +77,7 @@ void CannaInput::repageGuideLine() {
 
 // One code to the library, its report kept and nothing shown; false when it committed
 // text (not expected of these keys), which stops the paging where it is.
-bool CannaInput::keyUnseen(int code, jrKanjiStatus* status) {
+bool CannaInput::keyUnseen(int code, LibraryStatus* status) {
     ConversionState& state = conversionState();
     ConversionEngine& engine = conversionEngine();
     *status = {};

@@ -5,8 +5,10 @@
 
 #include "common/char_class.h"
 #include "conversion/canna_input.h"
+#include "conversion/conversion_state.h"
 #include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
+#include "conversion/library_status.h"
 
 namespace {
 
@@ -170,7 +172,7 @@ void CannaInput::setPreeditStyle(PreeditStyle style) {
     preeditStyle = style;
 }
 
-int CannaInput::showGuideLine(const jrKanjiStatus* status, const char* mode) {
+int CannaInput::showGuideLine(const LibraryStatus* status, const char* mode) {
     if (!(status->info & KanjiGLineInfo) || status->gline.length <= 0 ||
         status->gline.line == nullptr) {
         return 0;
@@ -182,7 +184,7 @@ int CannaInput::showGuideLine(const jrKanjiStatus* status, const char* mode) {
 
 // A record that reports no guide line leaves the one held: the library has not changed
 // it. False then; true when the record reported one, or its end.
-bool CannaInput::keepGuideLine(const jrKanjiStatus* status) {
+bool CannaInput::keepGuideLine(const LibraryStatus* status) {
     if (!(status->info & KanjiGLineInfo)) return false;
     ConversionState& state = conversionState();
     char* held = state.guideCopy;

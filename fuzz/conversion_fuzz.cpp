@@ -23,6 +23,7 @@
 #include "common/heap.h"
 #include "common/key_names.h"
 #include "console/tty_canna_input.h"
+#include "conversion/conversion_state.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzzed_names.h"
 #include "platform/console.h"
@@ -201,10 +202,22 @@ KeyCode typedKey(FuzzedDataProvider& in) {
     static const KeyCode console[] = {key::ctrlR, key::ctrlS, key::pageUp, key::pageDown, key::altP,
                                       key::altN,  key::tab,   key::ctrlG,  key::ctrlL};
     // Readline's keys beyond the table, and keys the fuzzed init file binds.
-    static const KeyCode readline[] = {
-        key::ctrlV,   key::altU,       key::altT,  key::ctrlRightBracket, key::altCtrlRightBracket,
-        key::altDot,  key::altLess,    key::altGreater, key::ctrlAt, key::altR, key::altMinus,
-        key::altDigit(3), key::ctrlX,  'q',        extendedKey(0x2C), extendedKey(0x2D)};
+    static const KeyCode readline[] = {key::ctrlV,
+                                       key::altU,
+                                       key::altT,
+                                       key::ctrlRightBracket,
+                                       key::altCtrlRightBracket,
+                                       key::altDot,
+                                       key::altLess,
+                                       key::altGreater,
+                                       key::ctrlAt,
+                                       key::altR,
+                                       key::altMinus,
+                                       key::altDigit(3),
+                                       key::ctrlX,
+                                       'q',
+                                       extendedKey(0x2C),
+                                       extendedKey(0x2D)};
     switch (in.ConsumeIntegralInRange(0, 5)) {
         case 0:
             switch (in.ConsumeIntegralInRange(0, 2)) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "conversion/conversion_state.h"
 #include "fake_canna.h"
 #include "fake_library.h"
 #include "recording_canna.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/key_names.h"
+#include "conversion/conversion_state.h"
 #include "conversion_fixture.h"
 
 namespace {

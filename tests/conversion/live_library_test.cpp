@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "conversion/conversion_state.h"
 #include "platform/loader/module_loader.h"
 #include "recording_canna.h"
 

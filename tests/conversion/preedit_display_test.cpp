@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "conversion/library_status.h"
 #include "recording_canna.h"
 
 namespace {
@@ -99,7 +100,8 @@ TEST_F(PreeditDisplay, OverDoubleByteTextAtTheCursor) {
 
 TEST_F(PreeditDisplay, EucTextIsMeasuredInShiftJisColumns) {
     editor.setLine("", 0);
-    editor.preeditPrintf(PreeditText::eucJp, "|%s|", "\xC6\xFC\x8E\xB1");  // a kanji and a half-width katakana
+    editor.preeditPrintf(PreeditText::eucJp, "|%s|",
+                         "\xC6\xFC\x8E\xB1");  // a kanji and a half-width katakana
     EXPECT_EQ(editor.preedit(), 5);
     EXPECT_EQ(editor.output, "|\x93\xFA\xB1|");
     expectScreen("|\x93\xFA\xB1|", 5);
@@ -144,8 +146,8 @@ TEST_F(PreeditDisplay, PushedPreeditMovesTheRestOfTheLineAlong) {
     EXPECT_EQ(editor.preedit(), 0);
 }
 
-jrKanjiStatus guideStatus(unsigned long info, const char* line, int length) {
-    jrKanjiStatus status = {};
+LibraryStatus guideStatus(unsigned long info, const char* line, int length) {
+    LibraryStatus status = {};
     status.info = info;
     status.gline.line = reinterpret_cast<unsigned char*>(const_cast<char*>(line));
     status.gline.length = length;
@@ -153,20 +155,20 @@ jrKanjiStatus guideStatus(unsigned long info, const char* line, int length) {
 }
 
 TEST_F(PreeditDisplay, GuideLineNeedsItsBitALengthAndAText) {
-    jrKanjiStatus noBit = guideStatus(KanjiModeInfo, "guide", 5);
-    jrKanjiStatus noLength = guideStatus(KanjiGLineInfo, "guide", 0);
-    jrKanjiStatus noText = guideStatus(KanjiGLineInfo, nullptr, 5);
-    for (const jrKanjiStatus* status : {&noBit, &noLength, &noText}) {
+    LibraryStatus noBit = guideStatus(KanjiModeInfo, "guide", 5);
+    LibraryStatus noLength = guideStatus(KanjiGLineInfo, "guide", 0);
+    LibraryStatus noText = guideStatus(KanjiGLineInfo, nullptr, 5);
+    for (const LibraryStatus* status : {&noBit, &noLength, &noText}) {
         EXPECT_EQ(editor.showGuideLine(status, "[mode]"), 0);
     }
     EXPECT_TRUE(editor.status.empty());
 }
 
 TEST_F(PreeditDisplay, GuideLineFollowsTheModeUpToItsLength) {
-    jrKanjiStatus status = guideStatus(KanjiGLineInfo, "1abc 2def", 4);
+    LibraryStatus status = guideStatus(KanjiGLineInfo, "1abc 2def", 4);
     EXPECT_EQ(editor.showGuideLine(&status, "[mode]"), 4);
     EXPECT_EQ(editor.showGuideLine(&status, nullptr), 4);
-    jrKanjiStatus empty = guideStatus(KanjiGLineInfo, "", 3);
+    LibraryStatus empty = guideStatus(KanjiGLineInfo, "", 3);
     EXPECT_EQ(editor.showGuideLine(&empty, "[mode]"), 0);
     EXPECT_EQ(editor.status, (std::vector<std::string>{"[mode]1abc", "1abc", "[mode]"}));
 }
@@ -174,7 +176,7 @@ TEST_F(PreeditDisplay, GuideLineFollowsTheModeUpToItsLength) {
 TEST_F(PreeditDisplay, LongGuideLineIsCutBetweenCharacters) {
     std::string guide = "a";
     while (guide.size() < 700) guide += "\xA4\xA2";
-    jrKanjiStatus status = guideStatus(KanjiGLineInfo, guide.c_str(), guide.size());
+    LibraryStatus status = guideStatus(KanjiGLineInfo, guide.c_str(), guide.size());
     EXPECT_EQ(editor.showGuideLine(&status, nullptr), guideCopySize - 1);
     EXPECT_EQ(editor.status.back(), guide.substr(0, guideCopySize - 1));
 }

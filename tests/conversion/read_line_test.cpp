@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_state.h"
 #include "conversion_fixture.h"
 
 namespace {

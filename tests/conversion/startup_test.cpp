@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "conversion/conversion_state.h"
 #include "conversion/startup_services.h"
 #include "fake_canna.h"
 #include "fake_library.h"

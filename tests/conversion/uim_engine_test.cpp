@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "conversion/buffer_sizes.h"
+#include "conversion/conversion_state.h"
 #include "conversion/engine_choice.h"
 #include "conversion/uim/engine_process.h"
 #include "conversion/uim/uim_keys.h"
