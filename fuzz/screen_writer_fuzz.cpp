@@ -24,6 +24,7 @@
 #include "terminal_model/output_encoder.h"
 #include "terminal_model/screen_writer.h"
 #include "tests/support/pty_emulator.h"
+#include "tests/support/terminal_output_probe.h"
 
 namespace {
 
@@ -138,13 +139,14 @@ void columnsEqualBytes(FuzzedDataProvider& in, const platform::Codeset& codeset,
             column -= step.value;
         }
         if (pendingLead && in.ConsumeBool()) continue;
-        terminal.write(output.translatePending());
+        terminal.write(platform::TerminalOutputProbe::pending(output));
         pendingLead = false;
         const VTermPos pos = terminal.cursor();
         FUZZ_CHECK(pos.row == 0 && pos.col == start + column,
                    "cursor at %d,%d after %d columns from %d", pos.row, pos.col, column, start);
     }
-    terminal.write(output.translatePending());  // nothing left for the stream to write out
+    terminal.write(platform::TerminalOutputProbe::pending(
+        output));  // nothing left for the stream to write out
 }
 
 // A row's characters, one a column, blank where there is none (such as a double-width
@@ -229,7 +231,8 @@ std::string EditedLine::drawnWhole(platform::TerminalOutput& whole, int columns)
     whole.writeText(prompt.c_str());
     for (const std::string& c : chars)
         for (char byte : c) whole.putText(static_cast<unsigned char>(byte));
-    return "\33[" + std::to_string(startColumn + 1) + "G" + whole.translatePending();
+    return "\33[" + std::to_string(startColumn + 1) + "G" +
+           platform::TerminalOutputProbe::pending(whole);
 }
 
 // A single byte, or a lead byte with a trail byte; now and then an extra code given.
@@ -318,13 +321,13 @@ void tallLine(FuzzedDataProvider& in, const platform::Codeset& codeset, int ambi
     output.setScreen(columns, start);
     output.setRows(rows, startRow);
     if (in.ConsumeBool()) output.setHeight(rows);  // pictures only for the screen's rows
-    output.holdWrites();  // everything goes to the emulator, through translatePending
+    output.holdWrites();  // everything goes to the emulator, through the probe
     Terminal terminal(rows, columns);
     terminal.write("\33[" + std::to_string(startRow + 1) + ";" + std::to_string(start + 1) + "H");
     EditedLine line(output, prompt, start);
     output.writeText(prompt.c_str());
     const auto agrees = [&] {
-        const platform::ScreenWriter& writer = output.screenWriter();
+        const platform::ScreenWriter& writer = platform::TerminalOutputProbe::writer(output);
         cursorAgrees(terminal, writer.screenRow(), writer.column(), columns);
     };
     for (;;) {
@@ -332,7 +335,7 @@ void tallLine(FuzzedDataProvider& in, const platform::Codeset& codeset, int ambi
         FUZZ_CHECK(!output.cursorOffScreen(), "the cursor is off the screen");
         const bool last = in.remaining_bytes() == 0;
         if (last || !in.ConsumeBool()) {
-            const std::string bytes = output.translatePending();
+            const std::string bytes = platform::TerminalOutputProbe::pending(output);
             terminal.write(bytes);
             if (fuzzTracing()) std::fprintf(stderr, "written [%s]\n", bytes.c_str());
             agrees();
@@ -348,7 +351,7 @@ void tallLine(FuzzedDataProvider& in, const platform::Codeset& codeset, int ambi
     const int tall = static_cast<int>(2 * line.bytes() + 2 * prompt.size()) / columns + rows + 3;
     Terminal wholeScreen(tall, columns);
     wholeScreen.write(line.drawnWhole(whole, columns));
-    const platform::ScreenWriter& writer = output.screenWriter();
+    const platform::ScreenWriter& writer = platform::TerminalOutputProbe::writer(output);
     const int top = writer.row() - writer.screenRow();  // the line's row on the top one
     for (int r = std::max(0, -top); r < rows; ++r)      // not those above the line
         FUZZ_CHECK(charactersOf(terminal, r) == charactersOf(wholeScreen, top + r),
@@ -373,7 +376,7 @@ void translates(FuzzedDataProvider& in, const platform::Codeset& codeset) {
             column -= step.value;
         }
     }
-    output.translatePending();
+    platform::TerminalOutputProbe::pending(output);
 }
 
 const char* const codesets[] = {"SJIS", "UTF-8", "eucJP"};

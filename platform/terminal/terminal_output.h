@@ -84,12 +84,12 @@ class TerminalOutput : public ConsoleStream {
     // decided at each setScreen; setting it holds for good.
     void setReducing(bool on);
 
-    // For tests: the bytes a write-out would send now, without sending them.
-    std::string translatePending();
-    // For tests: the writer, which follows the cursor.
-    const ScreenWriter& screenWriter() const { return *writer; }
-
   private:
+    // Tests and fuzz targets look inside through tests/support/terminal_output_probe.h.
+    friend struct TerminalOutputProbe;
+
+    // The bytes a write-out would send now, taken without sending them.
+    std::string translatePending();
     enum class Kind {
         text,
         backspaces,

@@ -12,6 +12,7 @@
 #include "tests/support/failing_heap.h"
 #include "tests/support/recording_editor.h"
 #include "tests/support/screen_check.h"
+#include "tests/support/terminal_output_probe.h"
 #include "tests/support/virtual_screen.h"
 
 namespace {
@@ -164,7 +165,7 @@ void showThroughTerminal(const OutputRecorder& output, VirtualScreen& screen) {
         if (event.kind == OutputEvent::Kind::backspace) terminal.putBackspaces(event.value);
         if (event.kind == OutputEvent::Kind::sequence) terminal.putSequence(event.sequence.c_str());
     }
-    screen.feedSequence("text above\r\n> " + terminal.translatePending());
+    screen.feedSequence("text above\r\n> " + platform::TerminalOutputProbe::pending(terminal));
 }
 
 TEST(CompletionOnDisk, ShowsControlBytesOfANameAsPlaceholders) {

@@ -11,6 +11,7 @@
 #include "platform/terminal/terminal_output.h"
 #include "tests/support/pty_emulator.h"
 #include "tests/support/recording_editor.h"
+#include "tests/support/terminal_output_probe.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_P(LineOnScreen, RowsShowTheLineAndNothingElse) {
             if (event.kind == OutputEvent::Kind::backspace) output.putBackspaces(event.value);
         }
         PtyEmulator terminal(6, width);
-        terminal.write(output.translatePending());
+        terminal.write(platform::TerminalOutputProbe::pending(output));
         for (int row = 0; row < terminal.rows; ++row) {
             std::string expected = row < static_cast<int>(c.rows.size()) ? c.rows[row] : "";
             std::string shown = terminal.rowText(row);
@@ -134,7 +135,7 @@ TEST(CursorAtRowEnds, ShowsWhereTheNextCharacterGoes) {
             output.writeText("EXIT");
         }
         PtyEmulator terminal(6, width);
-        terminal.write(output.translatePending());
+        terminal.write(platform::TerminalOutputProbe::pending(output));
         if (c.followingRow >= 0) {
             EXPECT_EQ(terminal.rowText(c.followingRow).substr(0, 5), "EXIT ");
             EXPECT_EQ(terminal.rowText(c.followingRow - 1).substr(0, 4), "> aa");
@@ -173,14 +174,14 @@ TEST_P(LineOnScreen, ResizeDrawsTheLineAgainAtTheNewWidth) {
         output.setScreen(c.fromColumns, 2);
         output.writeText("> ");
         for (char ch : line) output.putText(static_cast<unsigned char>(ch));
-        terminal.write(output.translatePending());
+        terminal.write(platform::TerminalOutputProbe::pending(output));
 
         terminal.resize(15, c.toColumns);
         const VTermPos cursor = terminal.cursor();
         output.resize(c.toColumns, cursor.col, cursor.row + 1);
         drawAgain(output, "> ", line, 0);
         output.putText('X');
-        terminal.write(output.translatePending());
+        terminal.write(platform::TerminalOutputProbe::pending(output));
 
         EXPECT_EQ(terminal.rowText(0).substr(0, 14), "earlier output");
         const std::string shown = "xx> X" + line.substr(1);  // X written over the first
@@ -309,14 +310,15 @@ TEST_P(LineOnScreen, LineTallerThanTheScreenShowsTheRowsAroundTheCursor) {
                     for (char ch : line.line) output.putText(static_cast<unsigned char>(ch));
                     output.putBackspaces(line.len - line.pos);
                 }
-                terminal.write(output.translatePending());
+                terminal.write(platform::TerminalOutputProbe::pending(output));
                 TallLayout expected = layOut(prompt, line.line, line.pos);
                 const int lineRows = reserved && output.showsWindow() ? tallRows - 1 : tallRows;
                 const VTermPos cursor = terminal.cursor();
                 // At the end of a line taller than the screen that fills the bottom row, the
                 // cursor stays after the last glyph: the rows do not scroll for it.
                 if (expected.cursorRow == static_cast<int>(expected.rows.size()) &&
-                    cursor.row == lineRows - 1 && output.screenWriter().column() == width) {
+                    cursor.row == lineRows - 1 &&
+                    platform::TerminalOutputProbe::writer(output).column() == width) {
                     --expected.cursorRow;
                     expected.cursorColumn = width - 1;
                 }

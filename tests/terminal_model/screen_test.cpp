@@ -9,6 +9,7 @@
 #include "platform/encoding/codeset.h"
 #include "platform/terminal/terminal_output.h"
 #include "tests/support/pty_emulator.h"
+#include "tests/support/terminal_output_probe.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class Screen : public testing::TestWithParam<bool> {
         output.setScreen(width, 0);
     }
 
-    void show() { terminal.write(output.translatePending()); }
+    void show() { terminal.write(platform::TerminalOutputProbe::pending(output)); }
     void type(const std::string& sjis) {
         for (char c : sjis) output.putText(static_cast<unsigned char>(c));
     }
@@ -156,13 +157,15 @@ TEST_P(Screen, StatusRowOperationsSendOnlyWhatChanged) {
         output.saveCursor();
         output.cursorToRow(height);
         for (int k = 0; k < static_cast<int>(text.size()); ++k) {
-            if (k == reversed) output.markText(platform::TextMark::none, platform::TextMark::reverse);
-            if (k == reversed + 1) output.markText(platform::TextMark::reverse, platform::TextMark::none);
+            if (k == reversed)
+                output.markText(platform::TextMark::none, platform::TextMark::reverse);
+            if (k == reversed + 1)
+                output.markText(platform::TextMark::reverse, platform::TextMark::none);
             output.putText(static_cast<unsigned char>(text[k]));
         }
         output.eraseToRowEnd();
         output.restoreCursor();
-        return output.translatePending();
+        return platform::TerminalOutputProbe::pending(output);
     };
     const std::string first = status("[mode]", 1);
     terminal.write(first);
@@ -237,7 +240,9 @@ TEST_P(Screen, RowsBelowTheCursorReachTheLinesLastRow) {
             output.putSequence("\33[K\33[u");
         }
         show();
-        terminal.write("\r" + std::string(output.screenWriter().rowsBelowCursor() + 1, '\n'));
+        terminal.write(
+            "\r" +
+            std::string(platform::TerminalOutputProbe::writer(output).rowsBelowCursor() + 1, '\n'));
         expectCursor(c.freshRow, 0);
     }
 }
@@ -270,7 +275,7 @@ TEST_P(Screen, DeletedDoubleWidthCharactersThatSkippedColumnsLeaveNothing) {
             out.putBackspaces(2 * n);
             left -= n;
         }
-        screen.write(out.translatePending());
+        screen.write(platform::TerminalOutputProbe::pending(out));
         for (int r = 0; r < screen.rows; ++r)
             EXPECT_EQ(screen.rowText(r), r < left ? "あ " : "   ") << "row " << r;
         EXPECT_EQ(screen.cursor().row, c.cursor.row);
@@ -362,8 +367,8 @@ TEST_P(Screen, ShortScreenKeepsTheCursorOnItAtRowEnds) {
                 out.putBackspaces(static_cast<int>(line.size()) - pos);
             }
             EXPECT_FALSE(out.cursorOffScreen());
-            screen.write(out.translatePending());
-            EXPECT_EQ(screen.cursor().row, out.screenWriter().screenRow());
+            screen.write(platform::TerminalOutputProbe::pending(out));
+            EXPECT_EQ(screen.cursor().row, platform::TerminalOutputProbe::writer(out).screenRow());
         };
         draw(0, static_cast<int>(line.size()));
         pos = static_cast<int>(line.size());
