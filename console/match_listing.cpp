@@ -97,13 +97,12 @@ CommandResult TtyCannaInput0::completeOrList(KeyCode) {
             return commandGoOn;
         }
     }
-    listMatches(tabMatches);
-    return commandGoOn;
+    return listMatches(tabMatches);
 }
 
 // Below the whole line, then prompt and line again below the list, the cursor where it
 // was; the status row is kept out of the scrolling list and shown again after it.
-void TtyCannaInput0::listMatches(HeldMatches& held) {
+CommandResult TtyCannaInput0::listMatches(HeldMatches& held) {
     platform::ConsoleStream& out = platform::standardOutput();
     const bool statusShown = statusWidth > 0;
     if (statusShown) eraseStatusRow();
@@ -111,7 +110,8 @@ void TtyCannaInput0::listMatches(HeldMatches& held) {
     echoForward(len - pos);
     out.putLineFeed();
     const uint32_t count = arrangeForListing(held);
-    const bool listing = count <= listedWithoutAsking || confirmListing(count);
+    bool pasted = false;
+    const bool listing = count <= listedWithoutAsking || confirmListing(count, pasted);
     // The rows go out a screenful or so at a time, not one at each row's line feed nor all
     // of a huge listing at once; the line under them and the status row in one write.
     std::optional<platform::WritesHeld> together(std::in_place, out);
@@ -142,6 +142,8 @@ void TtyCannaInput0::listMatches(HeldMatches& held) {
     echoForward(len);
     moveCursorTo(cursor);
     if (statusShown) showStatus();
+    // A paste that answered the question goes into the line as a paste does.
+    return pasted ? (this->*keyBinding(pastedTextKey))(pastedTextKey) : commandGoOn;
 }
 
 void TtyCannaInput0::dropHeldMatches() {
@@ -149,14 +151,17 @@ void TtyCannaInput0::dropHeldMatches() {
     tabMatchesHeld = false;
 }
 
-bool TtyCannaInput0::confirmListing(std::size_t count) {
+// A paste is no answer: it declines the listing and is kept for the line.
+bool TtyCannaInput0::confirmListing(std::size_t count, bool& pasted) {
     platform::ConsoleStream& out = platform::standardOutput();
     char question[64];
     std::snprintf(question, sizeof question, "Display all %zu possibilities? (y or n)", count);
     out.writeText(question);
     for (;;) {
         // Straight from the keyboard: the conversion would take y for a reading.
-        const Answer answer = answerOf(rawGetkey());
+        const KeyCode key = rawGetkey();
+        pasted = key == pastedTextKey;
+        const Answer answer = pasted ? Answer::no : answerOf(key);
         if (answer != Answer::neither) {
             out.putLineFeed();
             return answer == Answer::yes;

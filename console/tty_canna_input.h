@@ -92,8 +92,8 @@ class TtyCannaInput0 : public CannaInput {
     void extendSearch(Search& search, KeyCode key);
     void shortenSearch(Search& search);
     void eraseStatusRow();
-    void listMatches(HeldMatches& held);
-    bool confirmListing(std::size_t count);
+    CommandResult listMatches(HeldMatches& held);
+    bool confirmListing(std::size_t count, bool& pasted);
 
     // The Shift_JIS text last shown on the status line (statusWidth bytes), kept so a
     // resize can show it again.

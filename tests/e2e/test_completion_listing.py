@@ -72,6 +72,16 @@ class Listing(SessionTest):
         s.send(b"00\r")
         self.assertEqual(s.wait_results(1), [b"f00"])
 
+    def test_a_paste_at_the_question_declines_and_goes_into_the_line(self):
+        s, _ = self.start([b"f%03d" % i for i in range(150)])
+        s.send(b"f\t\t")
+        s.wait_row(PROMPT_ROW + 1, "Display all 150 possibilities? (y or n)")
+        s.send(b"\x1b[200~yz\x1b[201~")
+        s.wait_row(PROMPT_ROW + 2, "> fyz", cursor=(5, PROMPT_ROW + 2))
+        # The paste was taken whole: the next one is its own text alone.
+        s.send(b"\x1b[200~w\x1b[201~\r")
+        self.assertEqual(s.wait_results(1), [b"fyzw"])
+
     def test_the_status_row_stays_at_the_bottom(self):
         s, _ = self.start([b"one", b"two"])
         s.japanese_on()
