@@ -30,20 +30,8 @@ class CannaInput : public LineInput {
     // for the screen to be drawn again (nothing is drawn here).
     void repageGuideLine();
 
-    // One-time start-up and shut-down of the conversion library: started by the first
-    // call that reads keys from a terminal (data lines never use it). stopConversion is
-    // the exit routine; it runs once, whether called at exit or when the library is
-    // unloaded.
-    static void startupOnce();
-    static void skipStartup();
-    static void startConversion();
-    // Canna as the conversion library; false, and nothing loaded, when it cannot be had
-    // (or its server does not answer, when that is needed).
-    static bool startCanna(bool needsServer);
-    static void stopConversion();
-    static void forgetLibrary();
-    static bool homeInitMissing();
-    static int scriptDriveDefault();
+    // The start-up and shut-down of the conversion engine: conversionEngine()
+    // (conversion/conversion_state.h).
 
     // Preedit, guide line and mode display.
     void erasePreedit();

@@ -18,33 +18,37 @@ namespace {
 
 constexpr int hostNameSize = 40;
 
+void stopAtExit() {
+    conversionEngine().stopConversion();
+}
+
 }  // namespace
 
-void CannaInput::startupOnce() {
-    ConversionEngine& engine = conversionEngine();
+void ConversionEngine::startupOnce() {
+    ConversionEngine& engine = *this;
     if (!engine.startupPending) return;
     startConversion();
     // Also when conversion stayed off: it is never tried again.
     engine.startupPending = false;
 }
 
-void CannaInput::skipStartup() {
-    conversionEngine().startupPending = false;
+void ConversionEngine::skipStartup() {
+    startupPending = false;
 }
 
-void CannaInput::startConversion() {
-    conversionEngine().functionKeys = !basicKeysOnly();
+void ConversionEngine::startConversion() {
+    functionKeys = !basicKeysOnly();
     const EngineChoice choice = engineChoice(std::getenv("QUORLINE_ENGINE"));
     if (choice.canna && startCanna(choice.cannaNeedsServer)) return;
     if (choice.uimEngines.empty()) return;
     const EngineStart started = startEngineProcess(choice.uimEngines);
     if (started == EngineStart::unavailable) return;
     ConversionState& state = conversionState();
-    ConversionEngine& engine = conversionEngine();
+    ConversionEngine& engine = *this;
     engine.jrKanjiString = processKanjiString;
     engine.jrKanjiControl = processKanjiControl;
     engine.conversionActive = true;
-    std::atexit(stopConversion);
+    std::atexit(stopAtExit);
     if (started == EngineStart::failed) {
         // Keys come back as themselves; the bottom row says why from the first prompt on.
         const char* fault = engineProcessFault();
@@ -55,7 +59,7 @@ void CannaInput::startConversion() {
     initializeConversion(library, engine.defaultInitPath);
 }
 
-bool CannaInput::startCanna(bool needsServer) {
+bool ConversionEngine::startCanna(bool needsServer) {
     char host[hostNameSize];
     if (!platform::localHostName(host, sizeof host) || !platform::hostKnown(host)) return false;
     // Settings the library would overflow on leave it unloaded, as if it were missing.
@@ -67,14 +71,14 @@ bool CannaInput::startCanna(bool needsServer) {
     PFN stringEntry = module.entryPoint("jrKanjiString");
     PFN controlEntry = module.entryPoint("jrKanjiControl");
     if (stringEntry == nullptr || controlEntry == nullptr) return false;
-    ConversionEngine& engine = conversionEngine();
+    ConversionEngine& engine = *this;
     engine.jrKanjiString = reinterpret_cast<StringEntry>(stringEntry);
     engine.jrKanjiControl = reinterpret_cast<ControlEntry>(controlEntry);
     engine.cannaModule = module.release();
     engine.conversionActive = true;
     engine.guardsReading = true;
 
-    std::atexit(stopConversion);
+    std::atexit(stopAtExit);
     StartupServices library(engine.jrKanjiControl);
     initializeConversion(library, engine.defaultInitPath);
     applyCannaSettings(engine.jrKanjiControl, engine.functionKeys);
@@ -88,9 +92,9 @@ bool CannaInput::startCanna(bool needsServer) {
     return false;
 }
 
-void CannaInput::stopConversion() {
+void ConversionEngine::stopConversion() {
     // Runs once: at process exit or when the library is unloaded, whichever is first.
-    ConversionEngine& engine = conversionEngine();
+    ConversionEngine& engine = *this;
     if (engine.jrKanjiControl == nullptr) return;
     char** warnings = nullptr;
     engine.jrKanjiControl(conversionContext, KC_FINALIZE, reinterpret_cast<char*>(&warnings));
@@ -98,9 +102,9 @@ void CannaInput::stopConversion() {
     forgetLibrary();
 }
 
-void CannaInput::forgetLibrary() {
+void ConversionEngine::forgetLibrary() {
     ConversionState& state = conversionState();
-    ConversionEngine& engine = conversionEngine();
+    ConversionEngine& engine = *this;
     HMODULE module = engine.cannaModule;
     engine.cannaModule = nullptr;
     // Nothing may call into the module once it is gone.
@@ -114,12 +118,12 @@ void CannaInput::forgetLibrary() {
     if (module != nullptr) DosFreeModule(module);
 }
 
-bool CannaInput::homeInitMissing() {
+bool ConversionEngine::homeInitMissing() {
     StartupServices system;
     return ::homeInitMissing(system);
 }
 
-int CannaInput::scriptDriveDefault() {
+int ConversionEngine::scriptDriveDefault() {
     StartupServices system;
-    return ::scriptDriveDefault(system, conversionEngine().defaultInitPath);
+    return ::scriptDriveDefault(system, defaultInitPath);
 }

@@ -29,6 +29,20 @@ struct ConversionEngine {
     bool guardsReading = false;
     // F2 to F10 reach the library under its own codes (not under QUORLINE_KEYS=basic).
     bool functionKeys = true;
+
+    // One-time start-up and shut-down (conversion_startup.cpp): started by the first call
+    // that reads keys from a terminal (data lines never use it). stopConversion is the exit
+    // routine; it runs once, whether called at exit or when the library is unloaded.
+    void startupOnce();
+    void skipStartup();
+    void startConversion();
+    // Canna as the conversion library; false, and nothing loaded, when it cannot be had
+    // (or its server does not answer, when that is needed).
+    bool startCanna(bool needsServer);
+    void stopConversion();
+    void forgetLibrary();
+    bool homeInitMissing();
+    int scriptDriveDefault();
 };
 
 // What the conversion front end keeps of the typing between the engine's calls, for the

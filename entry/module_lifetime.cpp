@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "conversion/conversion_state.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
 
@@ -54,7 +55,7 @@ bool terminate() {
         // The erased status row would otherwise stay in the buffer.
         platform::standardOutput().flush();
     }
-    CannaInput::stopConversion();
+    conversionEngine().stopConversion();
     return true;
 }
 

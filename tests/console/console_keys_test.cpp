@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "conversion/conversion_state.h"
 #include "tests/console/scripted_console.h"
 
 namespace {
@@ -15,7 +16,7 @@ using namespace scripted;
 
 class ConsoleKeys : public ::testing::Test {
   protected:
-    void SetUp() override { CannaInput::skipStartup(); }
+    void SetUp() override { conversionEngine().skipStartup(); }
 };
 
 class ConsoleKeyCase : public ConsoleKeys, public ::testing::WithParamInterface<KeyCase> {};

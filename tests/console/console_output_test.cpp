@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "conversion/conversion_state.h"
 #include "tests/console/console_editor.h"
 #include "tests/console/recording_console.h"
 
@@ -22,7 +23,7 @@ std::string backs(int n) {
 class ConsoleOutput : public ::testing::Test {
   protected:
     void SetUp() override {
-        CannaInput::skipStartup();
+        conversionEngine().skipStartup();
         recording().clear();
         editor = std::make_unique<ConsoleEditor>();
     }

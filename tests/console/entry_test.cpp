@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "conversion/conversion_state.h"
 #include "entry/exported_functions.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
@@ -23,7 +24,7 @@ class LibraryLoaded : public ::testing::Environment {
   public:
     void SetUp() override {
         setenv("QUORLINE_ESC_DELAY", "20", 1);
-        CannaInput::skipStartup();  // no conversion server in unit tests
+        conversionEngine().skipStartup();  // no conversion server in unit tests
         ASSERT_EQ(libraryInitTerm(0), 1u);
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "conversion/conversion_state.h"
 #include "tests/console/scripted_console.h"
 
 namespace {
@@ -14,7 +15,7 @@ using namespace key;
 
 class InitKeys : public ::testing::Test {
   protected:
-    void SetUp() override { CannaInput::skipStartup(); }
+    void SetUp() override { conversionEngine().skipStartup(); }
 
     void readRc(const std::string& text) {
         InitSettings settings;
@@ -105,7 +106,7 @@ TEST_F(InitKeys, ViKeymapBindingsAreNotTheEmacsOnes) {
 }
 
 TEST(InitKeysInViMode, TakeTheViInsertKeymapsBindingsAlone) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     setenv("QUORLINE_KEYS", "vi", 1);
     setenv("INPUTRC", "/nonexistent/inputrc", 1);
     ScriptedConsole editor;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/tty_canna_input.h"
+#include "conversion/conversion_state.h"
 #include "platform/console.h"
 #include "tests/console/recording_console.h"
 
@@ -58,7 +59,7 @@ TEST(ReadKeyWait, EndOfInputPassesThrough) {
 }
 
 TEST(ReadKeyWait, RawGetkeyReadsTheKeyboard) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     recording().clear();
     recording().keys = {0x88, 0x9F};
     TtyCannaInputR input(80, 25);
@@ -68,7 +69,7 @@ TEST(ReadKeyWait, RawGetkeyReadsTheKeyboard) {
 // Keys the keyboard has at once go into the line together: the run and the rest of the
 // line are written once, where one key at a time rewrites the rest after each.
 TEST(ReadKeyWait, KeysTheKeyboardHasAtOnceAreInsertedTogether) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     const std::vector<int> keys = {1, 'a', 'b', 'c', 13};
     const struct {
         bool typedAhead;

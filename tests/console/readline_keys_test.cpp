@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "conversion/conversion_state.h"
 #include "tests/console/scripted_console.h"
 
 namespace {
@@ -15,7 +16,7 @@ using namespace key;
 
 class ReadlineKeys : public ::testing::Test {
   protected:
-    void SetUp() override { CannaInput::skipStartup(); }
+    void SetUp() override { conversionEngine().skipStartup(); }
 };
 
 class ReadlineKeyCase : public ReadlineKeys, public ::testing::WithParamInterface<KeyCase> {};

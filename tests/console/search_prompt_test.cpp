@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_state.h"
 #include "tests/console/scripted_console.h"
 
 namespace {
@@ -38,7 +39,7 @@ void PrintTo(const SearchCase& c, std::ostream* os) {
 
 class HistorySearch : public ::testing::TestWithParam<SearchCase> {
   protected:
-    void SetUp() override { CannaInput::skipStartup(); }
+    void SetUp() override { conversionEngine().skipStartup(); }
 };
 
 TEST_P(HistorySearch, LeavesLineStatusAndBells) {
@@ -263,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 #undef SO
 
 TEST(HistorySearchStatus, TheConversionModeComesBack) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     ScriptedConsole editor;
     ASSERT_TRUE(editor.play("make all", {enter}));
     EXPECT_TRUE(editor.play("", {ctrlR, 'm'}, "[ mode ]"));
@@ -273,7 +274,7 @@ TEST(HistorySearchStatus, TheConversionModeComesBack) {
 }
 
 TEST(HistorySearchStatus, ALongTextIsCutToTheWidth) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     ScriptedConsole editor;
     const Keys keys(90, 'x');
     Keys search = {ctrlR};
@@ -283,7 +284,7 @@ TEST(HistorySearchStatus, ALongTextIsCutToTheWidth) {
 }
 
 TEST(HistorySearchStatus, ARepeatFirstTakesTheLastText) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     ScriptedConsole editor;
     for (const char* line : {"one a", "two a", "three"}) ASSERT_TRUE(editor.play(line, {enter}));
     EXPECT_TRUE(editor.play("", {ctrlR, 'a', ctrlR, esc}));
@@ -292,7 +293,7 @@ TEST(HistorySearchStatus, ARepeatFirstTakesTheLastText) {
 }
 
 TEST(HistorySearchStatus, BasicKeysLeaveTheSearchesOut) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     setenv("QUORLINE_KEYS", "basic", 1);
     ScriptedConsole editor;
     unsetenv("QUORLINE_KEYS");

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "conversion/conversion_state.h"
 #include "tests/console/scripted_console.h"
 
 namespace {
@@ -43,7 +44,7 @@ class ViConsole : public ScriptedConsole {
 
 class ViMode : public ::testing::Test {
   protected:
-    void SetUp() override { CannaInput::skipStartup(); }
+    void SetUp() override { conversionEngine().skipStartup(); }
     EnvSetting keys{"QUORLINE_KEYS", "vi"};
     EnvSetting noInitFile{"INPUTRC", "/nonexistent/inputrc"};
 };
@@ -159,7 +160,7 @@ TEST_F(ViMode, TheModeShowsOnTheBottomRow) {
 
 // Outside vi mode there is no mark, and Esc cancels.
 TEST(ViModeOff, NoMarkAndEscCancels) {
-    CannaInput::skipStartup();
+    conversionEngine().skipStartup();
     EnvSetting keys("QUORLINE_KEYS", nullptr);
     EnvSetting noInitFile("INPUTRC", "/nonexistent/inputrc");
     ViConsole editor;

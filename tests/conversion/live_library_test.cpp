@@ -67,7 +67,7 @@ TEST(LiveConversion, NihongoConvertsToKanji) {
     if (std::system("cannastat >/dev/null 2>&1") != 0) GTEST_SKIP() << "no cannaserver";
     freshConversionState();
     conversionEngine().startupPending = 1;
-    CannaInput::startupOnce();
+    conversionEngine().startupOnce();
     RecordingCanna editor;
     if (conversionEngine().conversionActive == 0) GTEST_SKIP() << "conversion library not loaded";
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion/canna_input.h"
+#include "conversion/conversion_state.h"
 #include "sjis_utf8.h"
 #include "tests/support/pty_emulator.h"
 
@@ -12,7 +13,7 @@ struct OutOfKeys {};
 
 // Constructed before an editor, so that its construction runs no start-up.
 struct StartupSkipped {
-    StartupSkipped() { CannaInput::skipStartup(); }
+    StartupSkipped() { conversionEngine().skipStartup(); }
 };
 
 // A CannaInput whose keys are scripted and whose output is recorded: the line's bytes

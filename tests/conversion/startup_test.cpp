@@ -187,8 +187,8 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     conversionEngine().startupPending = 1;
 
     testing::internal::CaptureStderr();
-    CannaInput::startupOnce();
-    CannaInput::startupOnce();
+    conversionEngine().startupOnce();
+    conversionEngine().startupOnce();
     unsetenv("KANSET");
     unsetenv("QUORLINE_ENGINE");
     EXPECT_EQ(conversionEngine().startupPending, 0);
@@ -209,8 +209,8 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
 
     // The warnings reach standard error in the terminal's codeset.
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
-    CannaInput::stopConversion();
-    CannaInput::stopConversion();  // the exit routine runs once only
+    conversionEngine().stopConversion();
+    conversionEngine().stopConversion();  // the exit routine runs once only
     unsetenv("LC_ALL");
     std::string errors = testing::internal::GetCapturedStderr();
     std::string cut = "w";
@@ -229,7 +229,7 @@ TEST(ConversionStartup, BasicKeysBindNoFunctionKeys) {
     setenv("QUORLINE_KEYS", "basic", 1);
     freshConversionState();
     conversionEngine().startupPending = 1;
-    CannaInput::startupOnce();
+    conversionEngine().startupOnce();
     unsetenv("QUORLINE_ENGINE");
     unsetenv("QUORLINE_KEYS");
     EXPECT_FALSE(conversionEngine().functionKeys);
@@ -237,7 +237,7 @@ TEST(ConversionStartup, BasicKeysBindNoFunctionKeys) {
     EXPECT_EQ(library.requests[0].first, KC_INITIALIZE);
     EXPECT_EQ(library.requests[1],
               std::make_pair(KC_PARSE, std::string("(setq n-keys-to-disconnect 0)")));
-    CannaInput::stopConversion();
+    conversionEngine().stopConversion();
 }
 
 TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
@@ -247,7 +247,7 @@ TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
     setenv("QUORLINE_ENGINE", "canna", 1);  // by default Anthy would take Canna's place
     freshConversionState();
     conversionEngine().startupPending = 1;
-    CannaInput::startupOnce();
+    conversionEngine().startupOnce();
     unsetenv("KANSET");
     unsetenv("QUORLINE_ENGINE");
     EXPECT_EQ(conversionEngine().startupPending, 0);

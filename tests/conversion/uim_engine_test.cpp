@@ -470,7 +470,7 @@ TEST(UimStart, StartUpWithAnEngineThatFailsLeavesConversionOff) {
     setenv("QUORLINE_ENGINE", "uim:anthy", 1);
     freshConversionState();
     conversionEngine().startupPending = 1;
-    CannaInput::startupOnce();
+    conversionEngine().startupOnce();
     {
         RecordingCanna editor;
         EXPECT_EQ(conversionEngine().conversionActive, 0);
@@ -518,7 +518,7 @@ TEST(EngineChoice, DefaultFallsBackToUimWhenCannasServerDoesNotAnswer) {
         unsetenv("QUORLINE_ENGINE");
         freshConversionState();
         conversionEngine().startupPending = 1;
-        CannaInput::startupOnce();
+        conversionEngine().startupOnce();
         if (conversionEngine().conversionActive == 0)
             GTEST_SKIP() << "the local host does not resolve";
         if (answers) {
@@ -531,7 +531,7 @@ TEST(EngineChoice, DefaultFallsBackToUimWhenCannasServerDoesNotAnswer) {
             // Canna was finalised before it was left.
             EXPECT_EQ(library.requests.back().first, KC_FINALIZE);
         }
-        CannaInput::stopConversion();
+        conversionEngine().stopConversion();
         EXPECT_EQ(processKanjiControl(0, KC_QUERYCONNECTION, nullptr), 0);
     }
 }
