@@ -129,8 +129,9 @@ class KeyTimingEditor : public NullEditor {
     Clock::time_point first, last;
 };
 
+// Keys enough to be timed, each of them doing its work: Backspace never runs out of line.
 void perKey(const char* scenario, KeyCode key, long bytes) {
-    constexpr long keys = 2000;
+    const long keys = bytes / 2 < 2000 ? bytes / 2 : 2000;
     KeyTimingEditor editor;
     const std::string text(bytes, 'i');
     editor.play(key, keys, key::esc);
@@ -140,7 +141,15 @@ void perKey(const char* scenario, KeyCode key, long bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "perkey": Left and Backspace alone, at 1 KB and 1 MB, for the peer benchmark's targets.
+    if (argc > 1 && std::strcmp(argv[1], "perkey") == 0) {
+        for (long n : {1000L, 1000000L}) {
+            for (int run = 0; run < 3; ++run) perKey("left", key::left, n);
+            for (int run = 0; run < 3; ++run) perKey("backsp", key::backspace, n);
+        }
+        return 0;
+    }
     // Each size runs three times: the first run after a large release also pays for the
     // heap tidying up after the previous scenario.
     std::puts("scenario      size       time        per key (per byte for initial)");

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Side-by-side benchmark of quorline against GNU readline (bash), BSD editline and rlwrap.
+# Side-by-side benchmark of quorline against GNU readline (bash), BSD editline and rlwrap;
+# after a full run, the speed targets measured beside the table (bench/peers/other_targets.py).
 # Installs what is missing, builds the library and the editline reader, and runs every
 # reader on a pseudo-terminal. Options go to the driver: --quick, --runs N, --strace-runs N,
 # --readers a,b --scenarios x,y, --no-bracketed-paste. The table also lands in
@@ -34,7 +35,8 @@ build_editline_reader() {
 # may be mid-change: when the build fails, an earlier build is used if there is one.
 build_quorline() {
     if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLINE_TESTS=OFF &&
-           cmake --build "$build" --target quorline -j "$(nproc)"; } >"$out/cmake.log" 2>&1; then
+           cmake --build "$build" --target quorline editor_bench history_save_bench -j "$(nproc)"
+         } >"$out/cmake.log" 2>&1; then
         echo "building libquorline.so failed (see $out/cmake.log)" >&2
     fi
     local lib
@@ -54,3 +56,8 @@ result="$out/results-$(date +%Y%m%d-%H%M%S).txt"
 /usr/bin/python3 "$root/bench/peers/bench_peers.py" --library-dir "${libdir:-$build/entry}" \
     --editline-reader "$out/editline_reader" --work "$out/work" "${readers[@]}" "$@" |
     tee "$result"
+# The targets the table does not show alone, measured right after it (full runs only).
+if [ -n "$libdir" ] && [ $# -eq 0 ]; then
+    /usr/bin/python3 "$root/bench/peers/other_targets.py" --build "$build" --peer-table "$result" \
+        --listed-directory "$out/work/dir100k" | tee -a "$result"
+fi
