@@ -186,7 +186,7 @@ CommandResult TtyCannaInputR::viRunCommand(KeyCode key, int count) {
             return redrawScreen(key);
         default:
             if (!viMotion(key, n, target, inclusive)) {
-                ringBell();
+                bell();
                 return commandGoOn;
             }
             moveCursorTo(std::min(target, viLastChar()));
@@ -211,7 +211,7 @@ CommandResult TtyCannaInputR::viOperator(KeyCode op, int count) {
         int target = 0;
         bool inclusive = false;
         if (!viMotion(key, n, target, inclusive)) {
-            ringBell();
+            bell();
             return commandGoOn;
         }
         from = std::min(pos, target);
@@ -248,7 +248,7 @@ CommandResult TtyCannaInputR::viDeleteChars(KeyCode key, int n) {
         for (int i = 0; i < n && to < len; ++i) to = charEndAt(to);
     }
     if (to == from && key != 's') {
-        ringBell();
+        bell();
         return commandGoOn;
     }
     return viKill(from, to, key == 's');
@@ -261,7 +261,7 @@ CommandResult TtyCannaInputR::viReplaceChars(KeyCode with, int n) {
     for (; replaced < n && to < len; ++replaced) to = charEndAt(to);
     const bool character = (with >= 32 && with != 127 && with < extendedKeyBase) || with >= 0x8100;
     if (!character || replaced < n) {
-        ringBell();
+        bell();
         return commandGoOn;
     }
     InsertedText text;
@@ -280,7 +280,7 @@ CommandResult TtyCannaInputR::viPut(bool after, int n) {
     const int start = pos;
     for (int i = 0; i < n; ++i) pasteCommand(key::ctrlY);
     if (pos == start) {
-        ringBell();
+        bell();
         return commandGoOn;
     }
     moveCursorTo(charStartBefore(pos));

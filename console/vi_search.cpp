@@ -52,7 +52,7 @@ CommandResult TtyCannaInputR::viSearchPrompt(bool older) {
 
 CommandResult TtyCannaInputR::viSearchAgain(bool older) {
     if (vi.searchText.empty()) {
-        ringBell();
+        bell();
         return commandGoOn;
     }
     SearchPlace from = beginSearchBrowsing();
@@ -61,7 +61,7 @@ CommandResult TtyCannaInputR::viSearchAgain(bool older) {
     SearchPlace found{};
     if (!findInHistory(vi.searchText, older, from, true, found)) {
         endSearchBrowsing();
-        ringBell();
+        bell();
         return commandGoOn;
     }
     showSearchPlace(found);
