@@ -36,12 +36,13 @@ def _new_session(controlling, closed):
 
 class PtyProgram:
     def __init__(self, calls=None, script=None, lang="ja_JP.UTF-8", env=None,
-                 size=(80, 25), controlling=True, command=None, closed=()):
+                 size=(80, 25), controlling=True, command=None, closed=(), wrapper=()):
         # controlling: the terminal is the program's own, so a hang-up also sends it
         # SIGHUP (which Regina catches whatever the disposition was); otherwise the
         # hang-up reaches it only as the end of its reads. command: another program to
         # run instead of regina, in the same environment. closed: standard descriptors
-        # the program starts without (as after `<&-`).
+        # the program starts without (as after `<&-`). wrapper: a command that runs regina
+        # with its arguments (one that first changes the program's world).
         self.dir = tempfile.mkdtemp(prefix="quorline-pty-")
         program = write_program(self.dir, calls, script)
         environment = dict(os.environ)
@@ -56,7 +57,7 @@ class PtyProgram:
         self.modes_before = termios.tcgetattr(slave)
         self.output = b""
         self.process = subprocess.Popen(
-            command or [*regina_command(), program], stdin=slave, stdout=slave, stderr=slave, env=environment,
+            command or [*wrapper, *regina_command(), program], stdin=slave, stdout=slave, stderr=slave, env=environment,
             preexec_fn=_new_session(controlling, closed), close_fds=True)
         self.slave = slave  # kept open to read the modes after the program
 

@@ -1,5 +1,6 @@
 """Conversion engines that hang or crash, with the real uim engines in a home of the test's
-own: Anthy spinning on a long run of digits, and uim customisations (~/.uim) that recurse
+own: Anthy spinning on a long run of digits, Anthy on a broken dictionary, and uim
+customisations (~/.uim) that recurse
 until the stack runs out or loop for ever, at start-up or on a key. The editor goes on with
 conversion off: the reading as the engine showed it stays in the line, the bottom row says
 why, and the engine's process is gone. The interrupt key and signals end the call while
@@ -14,6 +15,7 @@ import tempfile
 import time
 import unittest
 
+from pty_driver import PtyProgram
 from quorline_e2e import CTRL_O, STATUS_ROW, SessionTest
 
 OFF = "Conversion is off"
@@ -47,6 +49,7 @@ def uim_has(engine):
 
 
 ENGINES = [name for name in ("anthy", "skk") if uim_has(name)]
+ANTHY_DICTIONARY = "/usr/share/anthy/anthy.dic"
 
 
 def children(pid):
@@ -127,6 +130,32 @@ class EngineFaults(SessionTest):
                 self.assertEqual(s.stty_after(), s.stty_before())
                 for engine in engines:
                     self.assertFalse(alive(engine), "the engine's process was ended")
+
+    @unittest.skipUnless("anthy" in ENGINES and os.geteuid() == 0 and shutil.which("unshare")
+                         and os.path.exists(ANTHY_DICTIONARY),
+                         "needs Anthy, root and unshare for a mount namespace of its own")
+    def test_a_broken_dictionary_leaves_conversion_off(self):
+        # A truncated copy of Anthy's dictionary, mounted over it in a mount namespace of the
+        # program's own (the machine's dictionary stays as it is): the engine crashes when it
+        # starts to convert.
+        directory = tempfile.mkdtemp(prefix="quorline-broken-dictionary-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        broken = os.path.join(directory, "anthy.dic")
+        with open(ANTHY_DICTIONARY, "rb") as whole, open(broken, "wb") as cut:
+            cut.write(whole.read(100_000))
+        mount = f"mount --bind {broken} {ANTHY_DICTIONARY} && exec \"$@\""
+        with PtyProgram(script=READ_TWO, env={"QUORLINE_ENGINE": "uim:anthy", "HOME": directory},
+                        wrapper=["unshare", "-m", "sh", "-c", mount, "sh"]) as p:
+            p.expect(b"> ")
+            p.send(CTRL_O)
+            time.sleep(0.3)
+            p.send(b"nihongo ")
+            p.expect(OFF.encode(), timeout=FAULT_SEEN)
+            p.send(b"\r")
+            self.assertEqual(p.wait_results(1), [b"nihongo "])
+            p.send(b"abc\r")
+            self.assertEqual(p.wait_exit(), 0)
+            self.assertEqual(p.results(), [b"nihongo ", b"abc"])
 
     def test_customisation_that_crashes_or_hangs_the_start_leaves_conversion_off(self):
         for engine in ENGINES:
