@@ -13,8 +13,8 @@ out="$build/peers"
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 install_missing() {
-    local packages=(build-essential cmake libedit-dev rlwrap strace regina-rexx libregina3-dev
-                    python3-pexpect)
+    local packages=(build-essential cmake pkg-config libedit-dev rlwrap strace regina-rexx
+                    libregina3-dev libcanna1g-dev libuim-dev libncurses-dev python3-pexpect)
     local missing=() p
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

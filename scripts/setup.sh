@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev googletest libgtest-dev
           libvterm-dev regina-rexx libregina3-dev libcanna1g libcanna1g-dev canna canna-utils
           tmux screen python3-pexpect python3-pyte locales valgrind dpkg-dev lintian
-          libuim-dev uim anthy uim-anthy uim-skk skkdic)
+          libuim-dev uim anthy uim-anthy uim-skk skkdic libncurses-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
