@@ -98,8 +98,8 @@ struct Reference {
 // whatever the commands did in between: a reference that keeps the whole line before each
 // edit tells what each undo must show.
 TEST(Undo, GivesBackEveryLineBeforeAnEditAsAWholeCopyWould) {
-    for (unsigned seed = 1; seed <= 200; ++seed) {
-        std::mt19937 random(seed);
+    for (unsigned series = 1; series <= 200; ++series) {
+        std::mt19937 random(series);
         const auto below = [&random](std::size_t n) {
             return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
         };
@@ -143,7 +143,7 @@ TEST(Undo, GivesBackEveryLineBeforeAnEditAsAWholeCopyWould) {
         while (expected.size() < undone.size())
             expected.push_back(expected.empty() ? undone.front() : expected.back());
         for (std::size_t i = 0; i < undone.size(); ++i) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", undo " + std::to_string(i + 1));
+            SCOPED_TRACE("series " + std::to_string(series) + ", undo " + std::to_string(i + 1));
             EXPECT_EQ(undone[i].line, expected[i].line);
             EXPECT_EQ(undone[i].classes, expected[i].classes);
             EXPECT_EQ(undone[i].pos, expected[i].pos);
