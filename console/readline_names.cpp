@@ -56,7 +56,7 @@ const NamedCommand* namedCommands(std::size_t& count) {
         {"yank", &LineInput::pasteCommand},
         {"yank-last-arg", &LineInput::yankLastArg},
         {"yank-pop", &LineInput::yankRotate},
-        // quorline's own: Esc, the design's Tab, Tab for directories, a key that does nothing.
+        // quorline's own: Esc, the default table's Tab, Tab for directories, a key that does nothing.
         {"cancel-line", &LineInput::cancelLine},
         {"complete-directory", &LineInput::completeDirectory},
         {"complete-file-name", &LineInput::completeFileName},

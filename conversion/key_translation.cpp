@@ -13,7 +13,7 @@ struct KeyToCode {
     int code;
 };
 
-// The design's keys whose code differs for the library; every other byte goes through
+// The default table's keys whose code differs for the library; every other byte goes through
 // unchanged.
 constexpr KeyToCode keysSentAsCodes[] = {
     {key::ctrlJ, libraryCode::enter},       {key::f1, libraryCode::f1},

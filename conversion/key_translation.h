@@ -10,7 +10,7 @@ constexpr int noLibraryCode = -1;
 // The code handed to the library for a key from the keyboard: a byte as it is, a key
 // without a character as the library's own code, or noLibraryCode (the library keeps only
 // the low byte of a code it does not know, which would type a stray character). F2 to F10
-// have codes unless functionKeys is false (the design's table alone).
+// have codes unless functionKeys is false (the default table alone).
 int libraryCodeFor(KeyCode key, bool functionKeys);
 
 // The scan code under which a library code found in committed text is queued as an

@@ -9,7 +9,7 @@
 using TextMark = platform::TextMark;
 
 // Where the preedit goes on the line: pushing the text behind the cursor along (as input
-// methods do), or over it with the cursor behind the preedit, as designed
+// methods do), or over it with the cursor behind the preedit, as the original display did
 // (QUORLINE_PREEDIT=overwrite).
 enum class PreeditStyle : std::uint8_t { push, overwrite };
 

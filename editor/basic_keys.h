@@ -1,5 +1,5 @@
 #pragma once
 
-// QUORLINE_KEYS=basic: only the design's keys, for programs that rely on them; the
+// QUORLINE_KEYS=basic: only the original keys, for programs that rely on them; the
 // console's extra bindings and the conversion's function keys stay off.
 bool basicKeysOnly();

@@ -1,4 +1,4 @@
-// The keys with readline's meaning beyond the design's table, key by key on a terminal
+// The keys with readline's meaning beyond the default table, key by key on a terminal
 // emulator: after every key the buffer keeps its invariants and the screen shows the line
 // with the cursor at pos.
 #include <gtest/gtest.h>

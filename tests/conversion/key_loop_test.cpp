@@ -65,7 +65,7 @@ TEST_F(KeyLoop, KeyWithoutALibraryCodeNeverReachesTheLibrary) {
     EXPECT_EQ(library.codes, (std::vector<int>{'a', 13}));
 }
 
-TEST_F(KeyLoop, BasicKeysHandTheLibraryOnlyTheDesignsFunctionKey) {
+TEST_F(KeyLoop, BasicKeysHandTheLibraryOnlyTheOriginalFunctionKey) {
     conversionEngine().functionKeys = false;
     editor.keys = {'a', key::f1, key::f2, key::f7, key::f10, 13};
     library.responses = {echoes("\xA4\xA2"), echoUnchanged(), commits("\xA4\xA2")};

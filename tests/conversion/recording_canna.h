@@ -21,7 +21,7 @@ struct StartupSkipped {
 // line shown.
 class RecordingCanna : public CannaInput {
   public:
-    // The preedit covers the line as designed, unless a test makes it push.
+    // The preedit covers the line, as the original display did, unless a test makes it push.
     RecordingCanna() : CannaInput(80, 25) {
         setPreeditStyle(PreeditStyle::overwrite);
         setLine("", 0);

@@ -10,7 +10,7 @@ from quorline_e2e import SessionTest
 
 ESC_DELAY_ENV = {"QUORLINE_ESC_DELAY": "50"}
 
-# Readline's keys beyond the design's table. Every line starts from the initial text
+# Readline's keys beyond the default table. Every line starts from the initial text
 # "abc"; Enter follows. Alt is sent as Esc before the key, as xterm's metaSendsEscape and
 # tmux send it.
 READLINE_KEY_CASES = [
