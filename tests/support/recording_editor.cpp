@@ -2,45 +2,10 @@
 
 #include <utility>
 
-#include "common/key_names.h"
+#include "editor/editing_keys.h"
 
 void RecordingEditor::bindEditingKeys() {
-    const std::pair<KeyCode, KeyBinding> keys[] = {
-        {key::altB, &LineInput::backwardWord},
-        {key::altF, &LineInput::forwardWord},
-        {key::ctrlLeft, &LineInput::backwardWord},
-        {key::ctrlRight, &LineInput::forwardWord},
-        {key::ctrlK, &LineInput::killTextToEnd},
-        {key::ctrlU, &LineInput::killTextToStart},
-        {key::ctrlW, &LineInput::killBlankWordBefore},
-        {key::altBackspace, &LineInput::killWordBefore},
-        {key::altD, &LineInput::killWordAfter},
-        {key::altY, &LineInput::yankRotate},
-        {key::ctrlT, &LineInput::transposeChars},
-        {key::ctrlUnderscore, &LineInput::undoEdit},
-        {key::ctrlX, &LineInput::ctrlXPrefix},
-        {key::pageUp, &LineInput::previousMatchingEntry},
-        {key::pageDown, &LineInput::nextMatchingEntry},
-        {key::altP, &LineInput::previousMatchingEntry},
-        {key::altN, &LineInput::nextMatchingEntry},
-        {key::ctrlV, &LineInput::quotedInsert},
-        {key::altU, &LineInput::upcaseWord},
-        {key::altL, &LineInput::downcaseWord},
-        {key::altC, &LineInput::capitalizeWord},
-        {key::altT, &LineInput::transposeWords},
-        {key::ctrlRightBracket, &LineInput::characterSearch},
-        {key::altCtrlRightBracket, &LineInput::characterSearchBackward},
-        {key::altDot, &LineInput::yankLastArg},
-        {key::altLess, &LineInput::beginningOfHistory},
-        {key::altGreater, &LineInput::endOfHistory},
-        {key::ctrlAt, &LineInput::setMark},
-        {key::altR, &LineInput::revertLine},
-        {key::altMinus, &LineInput::digitArgument},
-        {key::altDigit(0), &LineInput::digitArgument},
-        {key::altDigit(3), &LineInput::digitArgument},
-        {key::altDigit(9), &LineInput::digitArgument},
-    };
-    for (const auto& [code, command] : keys) bindKey(code, command);
+    ::bindEditingKeys(*this);
 }
 
 void RecordingEditor::setScript(std::vector<KeyCode> keys) {
