@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/canna_input.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "common/char_class.h"
 #include "console/tty_canna_input.h"
-#include "conversion/conversion_state.h"
 #include "conversion/euc_to_sjis.h"
 #include "platform/console.h"
 #include "platform/terminal/fatal_signals.h"
@@ -142,7 +141,7 @@ void TtyCannaInput0::resizeScreen(int columns, int rows, int cursorRow) {
         // The list paged again at the new width; what it shows now is drawn below.
         repageGuideLine();
         statusDrawingHeld = true;
-        showModeAndGuide(conversionState().modeString);
+        showModeAndGuide(conversion.modeString);
         statusDrawingHeld = false;
     }
     if (!moved) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/buffer_sizes.h"
+#include "conversion/conversion_state.h"
 #include "conversion/preedit_marks.h"
 #include "editor/line_input.h"
 
@@ -30,8 +31,10 @@ class CannaInput : public LineInput {
     // for the screen to be drawn again (nothing is drawn here).
     void repageGuideLine();
 
-    // The start-up and shut-down of the conversion engine: conversionEngine()
-    // (conversion/conversion_state.h).
+    // The process's conversion engine (conversion/conversion_engine.h) started, once, by the
+    // first call that reads keys from a terminal; when the engine failed as it started, the
+    // bottom row says so as the guide line. Its shut-down is the exit routine's.
+    void startEngine();
 
     // Preedit, guide line and mode display.
     void erasePreedit();
@@ -41,8 +44,8 @@ class CannaInput : public LineInput {
     // segment marked.
     void showReading(const char* echo, int revPos, int revLen);
     int showGuideLine(const LibraryStatus* status, const char* mode);
-    static bool keepGuideLine(const LibraryStatus* status);
-    static bool guideHeld();
+    bool keepGuideLine(const LibraryStatus* status);
+    bool guideHeld() const;
     void showMode(const char* mode);
     void showModeAndGuide(const char* mode);
     static bool isBlank(const char* text);
@@ -56,14 +59,15 @@ class CannaInput : public LineInput {
 
     // Whether keys compose Japanese now: conversion is on and the library's mode is not
     // its direct one (a blank mode text).
-    static bool japaneseInputOn();
+    bool japaneseInputOn() const;
     // While the status row is lent (a search shows its text there), a call shows the mode
     // there only when a reading or a list needs it.
     void lendStatusRow(bool lent) { statusRowLent = lent; }
 
-    // The process-wide engine and state of the conversion front end: conversion_state.h.
-
   protected:
+    // What is kept of the typing between the engine's calls, for the session: the editor
+    // lives as long (there is one, theInput).
+    ConversionState conversion;
     int32_t columns;
     int32_t statusRow;
     int32_t preeditWidth;
@@ -98,8 +102,9 @@ class CannaInput : public LineInput {
     bool handOutCommitted(const unsigned char* text, int count, KeyCode typedKey, KeyCode* key);
     bool noteStatus(const LibraryStatus& status);
     void noteMode(const LibraryStatus& status);
+    void keepMode(const LibraryStatus& status);
     void followGuideLine();
-    static void noteReading(const LibraryStatus& status);
+    void noteReading(const LibraryStatus& status);
     void showEcho(const LibraryStatus& status, bool* guideShown);
     void holdEcho(const LibraryStatus& status);
     void showHeldEcho();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 
 // Settings the start-up gives Canna's client library once it has read its
 // customization file, in the library's own customization language (request KC_PARSE).

@@ -1,5 +1,5 @@
 #include "conversion/canna_input.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "conversion/euc_text.h"
 #include "conversion/key_translation.h"
 #include "conversion/library_status.h"
@@ -17,32 +17,30 @@ bool CannaInput::rawKeyWaiting() {
     return false;
 }
 
-bool CannaInput::japaneseInputOn() {
-    const ConversionState& state = conversionState();
+bool CannaInput::japaneseInputOn() const {
     const ConversionEngine& engine = conversionEngine();
-    return engine.conversionActive && state.modeString != nullptr && !isBlank(state.modeString);
+    return engine.conversionActive && conversion.modeString != nullptr &&
+           !isBlank(conversion.modeString);
 }
 
 bool CannaInput::keyWaiting() {
-    const ConversionState& state = conversionState();
     const ConversionEngine& engine = conversionEngine();
-    const bool queued = engine.conversionActive && state.pendingIndex > 0 &&
-                        state.pendingIndex < pendingKeysSize &&
-                        state.pendingKeys[state.pendingIndex] != 0;
-    return queued || (engine.conversionActive && state.keyAfterCommit != 0) || rawKeyWaiting();
+    const bool queued = engine.conversionActive && conversion.pendingIndex > 0 &&
+                        conversion.pendingIndex < pendingKeysSize &&
+                        conversion.pendingKeys[conversion.pendingIndex] != 0;
+    return queued || (engine.conversionActive && conversion.keyAfterCommit != 0) || rawKeyWaiting();
 }
 
 // Typed characters the read loop holds (insertHeldKeys) go into the line before anything
 // here draws or waits: keys still reach the library one by one, and the screen shows
 // what it would show had each been inserted at once.
 KeyCode CannaInput::getkey() {
-    ConversionState& state = conversionState();
     ConversionEngine& engine = conversionEngine();
     if (!engine.conversionActive) return rawGetkey();
 
     KeyCode key = 0;
-    if (state.pendingIndex > 0 &&
-        takePendingKey(state.pendingKeys, pendingKeysSize, &state.pendingIndex, &key)) {
+    if (conversion.pendingIndex > 0 &&
+        takePendingKey(conversion.pendingKeys, pendingKeysSize, &conversion.pendingIndex, &key)) {
         return key;
     }
 
@@ -54,18 +52,18 @@ KeyCode CannaInput::getkey() {
     bool guideShown = guideHeld();
     if (guideShown || (!statusRowLent && japaneseInputOn())) {
         insertHeldKeys();
-        showModeAndGuide(state.modeString);
+        showModeAndGuide(conversion.modeString);
     }
-    if (state.heldEcho[0] != 0) {
+    if (conversion.heldEcho[0] != 0) {
         insertHeldKeys();
         showHeldEcho();
         echoShown = true;
     }
 
     for (;;) {
-        if (state.keyAfterCommit != 0) {
-            key = state.keyAfterCommit;
-            state.keyAfterCommit = 0;
+        if (conversion.keyAfterCommit != 0) {
+            key = conversion.keyAfterCommit;
+            conversion.keyAfterCommit = 0;
         } else {
             key = nextTypedKey();
         }
@@ -78,7 +76,7 @@ KeyCode CannaInput::getkey() {
         }
         if (!echoShown && key > lastSingleByteKey) {
             insertHeldKeys();
-            showModeAndGuide(state.modeString);
+            showModeAndGuide(conversion.modeString);
             return key;
         }
 
@@ -87,14 +85,14 @@ KeyCode CannaInput::getkey() {
             // Not for the reading; with none on the screen, the editor's.
             if (preeditWidth > 0) continue;
             insertHeldKeys();
-            showModeAndGuide(state.modeString);
+            showModeAndGuide(conversion.modeString);
             return key;
         }
-        if (!reachesReading(state.readingRisk, code)) {
+        if (!reachesReading(conversion.readingRisk, code)) {
             // The reading is committed as it stands; the key acts once it is in the line.
             unsigned char committedText[resultBufferSize];
             const int count = commitReading(committedText);
-            state.keyAfterCommit = key;
+            conversion.keyAfterCommit = key;
             if (handOutCommitted(committedText, count, 0, &key)) return key;
             continue;
         }
@@ -147,19 +145,17 @@ KeyCode CannaInput::nextTypedKey() {
 // A commit can come with the next reading already begun (Anthy commits a conversion
 // when the next word is typed): its echo waits until the committed text is in the line.
 void CannaInput::holdEcho(const LibraryStatus& status) {
-    ConversionState& state = conversionState();
-    state.heldEcho[0] = 0;
+    conversion.heldEcho[0] = 0;
     if (status.length <= 0 || status.echoStr == nullptr) return;
-    copyWholeEuc(state.heldEcho, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
+    copyWholeEuc(conversion.heldEcho, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
-    state.heldRevPos = status.revPos;
-    state.heldRevLen = status.revLen;
+    conversion.heldRevPos = status.revPos;
+    conversion.heldRevLen = status.revLen;
 }
 
 void CannaInput::showHeldEcho() {
-    ConversionState& state = conversionState();
-    showReading(state.heldEcho, state.heldRevPos, state.heldRevLen);
-    state.heldEcho[0] = 0;
+    showReading(conversion.heldEcho, conversion.heldRevPos, conversion.heldRevLen);
+    conversion.heldEcho[0] = 0;
 }
 
 // Shows the echo as the preedit, and the guide line, or every second time the mode.
@@ -167,14 +163,13 @@ void CannaInput::showEcho(const LibraryStatus& status, bool* guideShown) {
     char echoCopy[echoCopySize];
     copyWholeEuc(echoCopy, echoCopySize, reinterpret_cast<const char*>(status.echoStr),
                  status.length);
-    ConversionState& state = conversionState();
     showReading(echoCopy, status.revPos, status.revLen);
-    const int guide = showGuideLine(&status, state.modeString);
+    const int guide = showGuideLine(&status, conversion.modeString);
     // No guide line in the record: the library still holds the one on the row (a key it
     // ignores while its list is open, such as Esc, reports the same echo and no guide line).
     if (!(status.info & KanjiGLineInfo) && guideHeld()) return;
     if (guide <= 0 && *guideShown) {
-        showMode(state.modeString);
+        showMode(conversion.modeString);
         *guideShown = false;
     } else {
         *guideShown = true;
@@ -204,7 +199,7 @@ int CannaInput::commitReading(unsigned char* buffer) {
                                       reinterpret_cast<char*>(&request));
     if (noteStatus(status)) followGuideLine();
     // Whatever the record says, no reading is left.
-    conversionState().readingRisk = ReadingRisk::none;
+    conversion.readingRisk = ReadingRisk::none;
     int count = request.val;
     if (count < 0) count = 0;
     if (count > resultBufferSize) count = resultBufferSize;
@@ -215,12 +210,11 @@ int CannaInput::commitReading(unsigned char* buffer) {
 // takes the first key; false when nothing could be queued.
 bool CannaInput::handOutCommitted(const unsigned char* text, int count, KeyCode typedKey,
                                   KeyCode* key) {
-    ConversionState& state = conversionState();
-    const int end = fillPendingKeys(state.pendingKeys, pendingKeysSize, text, count);
-    if (typedKey != 0) appendPendingKey(state.pendingKeys, pendingKeysSize, end, typedKey);
+    const int end = fillPendingKeys(conversion.pendingKeys, pendingKeysSize, text, count);
+    if (typedKey != 0) appendPendingKey(conversion.pendingKeys, pendingKeysSize, end, typedKey);
     erasePreedit();
-    state.pendingIndex = 0;
-    return takePendingKey(state.pendingKeys, pendingKeysSize, &state.pendingIndex, key);
+    conversion.pendingIndex = 0;
+    return takePendingKey(conversion.pendingKeys, pendingKeysSize, &conversion.pendingIndex, key);
 }
 
 // What a library call reports for the bottom row, taken before its result is looked at:
@@ -238,29 +232,32 @@ bool CannaInput::noteStatus(const LibraryStatus& status) {
 void CannaInput::noteMode(const LibraryStatus& status) {
     if (!(status.info & KanjiModeInfo)) return;
     insertHeldKeys();
-    const char* mode = reinterpret_cast<const char*>(status.mode);
-    ConversionState& state = conversionState();
     ConversionEngine& engine = conversionEngine();
-    copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
-    state.modeString = state.modeCopy;
-    if (engine.guardsReading) state.libraryMode = queryModeNumber(engine.jrKanjiControl);
-    showModeAndGuide(state.modeCopy);
+    keepMode(status);
+    if (engine.guardsReading) conversion.libraryMode = queryModeNumber(engine.jrKanjiControl);
+    showModeAndGuide(conversion.modeCopy);
+}
+
+// The mode a record reports, kept to be shown again.
+void CannaInput::keepMode(const LibraryStatus& status) {
+    const char* mode = reinterpret_cast<const char*>(status.mode);
+    copyWholeEuc(conversion.modeCopy, sizeof conversion.modeCopy, mode ? mode : "", modeCopySize);
+    conversion.modeString = conversion.modeCopy;
 }
 
 // The bottom row after a report that changed the guide line and showed nothing.
 void CannaInput::followGuideLine() {
     insertHeldKeys();
-    showModeAndGuide(conversionState().modeString);
+    showModeAndGuide(conversion.modeString);
 }
 
 // Keeps track of the state the library's reading is in: from the last mode reported and
 // the stray romaji the echo shows (an echo of -1 leaves the reading as it was).
 void CannaInput::noteReading(const LibraryStatus& status) {
-    ConversionState& state = conversionState();
     ConversionEngine& engine = conversionEngine();
     if (!engine.guardsReading) return;
-    const bool stray = status.length < 0 ? state.readingRisk == ReadingRisk::strayRomaji
+    const bool stray = status.length < 0 ? conversion.readingRisk == ReadingRisk::strayRomaji
                                          : holdsStrayRomaji(status.echoStr, status.length,
                                                             status.revPos, status.revLen);
-    state.readingRisk = readingRiskFor(state.libraryMode, stray);
+    conversion.readingRisk = readingRiskFor(conversion.libraryMode, stray);
 }

@@ -3,7 +3,7 @@
 
 #include "conversion/canna_input.h"
 #include "conversion/canna_settings.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "conversion/engine_choice.h"
 #include "conversion/euc_text.h"
 #include "conversion/finalization_warnings.h"
@@ -24,39 +24,45 @@ void stopAtExit() {
 
 }  // namespace
 
-void ConversionEngine::startupOnce() {
+const char* ConversionEngine::startupOnce() {
     ConversionEngine& engine = *this;
-    if (!engine.startupPending) return;
-    startConversion();
+    if (!engine.startupPending) return nullptr;
+    const char* fault = startConversion();
     // Also when conversion stayed off: it is never tried again.
     engine.startupPending = false;
+    return fault;
+}
+
+void CannaInput::startEngine() {
+    const char* fault = conversionEngine().startupOnce();
+    // Keys come back as themselves; the bottom row says why, as the guide line, from the
+    // first prompt on.
+    if (fault != nullptr) {
+        copyWholeEuc(conversion.guideCopy, guideCopySize, fault,
+                     static_cast<int>(std::strlen(fault)));
+    }
 }
 
 void ConversionEngine::skipStartup() {
     startupPending = false;
 }
 
-void ConversionEngine::startConversion() {
+const char* ConversionEngine::startConversion() {
     functionKeys = !basicKeysOnly();
     const EngineChoice choice = engineChoice(std::getenv("QUORLINE_ENGINE"));
-    if (choice.canna && startCanna(choice.cannaNeedsServer)) return;
-    if (choice.uimEngines.empty()) return;
+    if (choice.canna && startCanna(choice.cannaNeedsServer)) return nullptr;
+    if (choice.uimEngines.empty()) return nullptr;
     const EngineStart started = startEngineProcess(choice.uimEngines);
-    if (started == EngineStart::unavailable) return;
-    ConversionState& state = conversionState();
+    if (started == EngineStart::unavailable) return nullptr;
     ConversionEngine& engine = *this;
     engine.jrKanjiString = processKanjiString;
     engine.jrKanjiControl = processKanjiControl;
     engine.conversionActive = true;
     std::atexit(stopAtExit);
-    if (started == EngineStart::failed) {
-        // Keys come back as themselves; the bottom row says why from the first prompt on.
-        const char* fault = engineProcessFault();
-        copyWholeEuc(state.guideCopy, guideCopySize, fault, static_cast<int>(std::strlen(fault)));
-        return;
-    }
+    if (started == EngineStart::failed) return engineProcessFault();
     StartupServices library(engine.jrKanjiControl);
     initializeConversion(library, engine.defaultInitPath);
+    return nullptr;
 }
 
 bool ConversionEngine::startCanna(bool needsServer) {
@@ -102,8 +108,8 @@ void ConversionEngine::stopConversion() {
     forgetLibrary();
 }
 
+// The editor's conversion state is left as it is: it is read only while conversion is on.
 void ConversionEngine::forgetLibrary() {
-    ConversionState& state = conversionState();
     ConversionEngine& engine = *this;
     HMODULE module = engine.cannaModule;
     engine.cannaModule = nullptr;
@@ -112,9 +118,6 @@ void ConversionEngine::forgetLibrary() {
     engine.jrKanjiString = nullptr;
     engine.jrKanjiControl = nullptr;
     engine.guardsReading = false;
-    state.readingRisk = ReadingRisk::none;
-    state.libraryMode = 0;
-    state.keyAfterCommit = 0;
     if (module != nullptr) DosFreeModule(module);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "conversion/canna_input.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "conversion/euc_text.h"
 #include "conversion/library_codes.h"
 #include "conversion/library_status.h"
@@ -48,13 +48,12 @@ ListPlace placeIn(const char* guide) {
 }  // namespace
 
 void CannaInput::repageGuideLine() {
-    ConversionState& state = conversionState();
     ConversionEngine& engine = conversionEngine();
     // The keys below reach a converted reading without harm, not the other guarded ones.
-    const bool guarded = state.readingRisk == ReadingRisk::strayRomaji ||
-                         state.readingRisk == ReadingRisk::classMode;
+    const bool guarded = conversion.readingRisk == ReadingRisk::strayRomaji ||
+                         conversion.readingRisk == ReadingRisk::classMode;
     if (!engine.conversionActive || !guideHeld() || guarded) return;
-    const ListPlace before = placeIn(state.guideCopy);
+    const ListPlace before = placeIn(conversion.guideCopy);
     if (before.chosen == 0) return;
     LibraryStatus status = {};
     if (!engine.guardsReading) {
@@ -63,11 +62,11 @@ void CannaInput::repageGuideLine() {
         return;
     }
     if (!keyUnseen(libraryCode::cancel, &status)) return;
-    for (int k = 0; k < spacesToList && placeIn(state.guideCopy).chosen == 0; ++k) {
+    for (int k = 0; k < spacesToList && placeIn(conversion.guideCopy).chosen == 0; ++k) {
         if (!keyUnseen(space, &status)) return;
     }
     for (int k = 0; k < before.count; ++k) {
-        const ListPlace now = placeIn(state.guideCopy);
+        const ListPlace now = placeIn(conversion.guideCopy);
         if (now.chosen == 0 || now.chosen == before.chosen) break;
         if (!keyUnseen(now.chosen < before.chosen ? libraryCode::right : libraryCode::left,
                        &status))
@@ -78,18 +77,13 @@ void CannaInput::repageGuideLine() {
 // One code to the library, its report kept and nothing shown; false when it committed
 // text (not expected of these keys), which stops the paging where it is.
 bool CannaInput::keyUnseen(int code, LibraryStatus* status) {
-    ConversionState& state = conversionState();
     ConversionEngine& engine = conversionEngine();
     *status = {};
     char result[resultBufferSize];
     const int committed =
         engine.jrKanjiString(conversionContext, code, result, resultBufferSize, status);
     keepGuideLine(status);
-    if (status->info & KanjiModeInfo) {
-        const char* mode = reinterpret_cast<const char*>(status->mode);
-        copyWholeEuc(state.modeCopy, sizeof state.modeCopy, mode ? mode : "", modeCopySize);
-        state.modeString = state.modeCopy;
-    }
+    if (status->info & KanjiModeInfo) keepMode(*status);
     if (status->length > 0 && status->echoStr != nullptr) {
         char echo[echoCopySize];
         copyWholeEuc(echo, echoCopySize, reinterpret_cast<const char*>(status->echoStr),

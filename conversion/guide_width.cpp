@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 
 bool fitGuideLine(int columns) {
     ConversionEngine& engine = conversionEngine();

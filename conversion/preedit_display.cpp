@@ -5,7 +5,6 @@
 
 #include "common/char_class.h"
 #include "conversion/canna_input.h"
-#include "conversion/conversion_state.h"
 #include "conversion/euc_text.h"
 #include "conversion/euc_to_sjis.h"
 #include "conversion/library_status.h"
@@ -179,29 +178,28 @@ int CannaInput::showGuideLine(const LibraryStatus* status, const char* mode) {
     }
     keepGuideLine(status);
     printModeAndGuide(mode);
-    return static_cast<int>(std::strlen(conversionState().guideCopy));
+    return static_cast<int>(std::strlen(conversion.guideCopy));
 }
 
 // A record that reports no guide line leaves the one held: the library has not changed
 // it. False then; true when the record reported one, or its end.
 bool CannaInput::keepGuideLine(const LibraryStatus* status) {
     if (!(status->info & KanjiGLineInfo)) return false;
-    ConversionState& state = conversionState();
-    char* held = state.guideCopy;
+    char* held = conversion.guideCopy;
     held[0] = 0;
-    state.guideRevPos = 0;
-    state.guideRevLen = 0;
+    conversion.guideRevPos = 0;
+    conversion.guideRevLen = 0;
     if (status->gline.length > 0 && status->gline.line != nullptr) {
         copyWholeEuc(held, guideCopySize, reinterpret_cast<const char*>(status->gline.line),
                      status->gline.length);
-        state.guideRevPos = status->gline.revPos;
-        state.guideRevLen = status->gline.revLen;
+        conversion.guideRevPos = status->gline.revPos;
+        conversion.guideRevLen = status->gline.revLen;
     }
     return true;
 }
 
-bool CannaInput::guideHeld() {
-    return conversionState().guideCopy[0] != 0;
+bool CannaInput::guideHeld() const {
+    return conversion.guideCopy[0] != 0;
 }
 
 void CannaInput::showMode(const char* mode) {
@@ -223,18 +221,17 @@ void CannaInput::showModeAndGuide(const char* mode) {
 
 // The candidate chosen is marked as the segment of the preedit is.
 void CannaInput::printModeAndGuide(const char* mode) {
-    const ConversionState& state = conversionState();
     const char* shownMode = mode ? mode : "";
-    const int guideLength = static_cast<int>(std::strlen(state.guideCopy));
-    const int start =
-        eucBoundaryAtOrBefore(state.guideCopy, guideLength, std::max(state.guideRevPos, 0));
+    const int guideLength = static_cast<int>(std::strlen(conversion.guideCopy));
+    const int start = eucBoundaryAtOrBefore(conversion.guideCopy, guideLength,
+                                            std::max(conversion.guideRevPos, 0));
     const int end =
-        eucBoundaryAtOrBefore(state.guideCopy, guideLength,
-                              start + std::clamp(state.guideRevLen, 0, guideLength - start));
+        eucBoundaryAtOrBefore(conversion.guideCopy, guideLength,
+                              start + std::clamp(conversion.guideRevLen, 0, guideLength - start));
     const int modeLength = static_cast<int>(std::strlen(shownMode));
     markedStatusFrom = modeLength + start;
     markedStatusLength = end - start;
-    statusPrintf("%s%s", shownMode, state.guideCopy);
+    statusPrintf("%s%s", shownMode, conversion.guideCopy);
     markedStatusFrom = 0;
     markedStatusLength = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 
 // What the initialisation steps of the conversion start-up use of the system: the
 // environment, files, the current drive and the library's control requests. Tests put

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <new>
 
-#include "conversion/conversion_state.h"
 #include "editor/errors.h"
 #include "entry/call_codes.h"
 #include "entry/rexx_values.h"
@@ -55,7 +54,7 @@ APIRET readDataLine(const CallerText& caller, const char* prompt, platform::Inpu
 
 LineScreen::LineScreen(TtyCannaInput0& input, const char* prompt) {
     // Within the session: a signal ends a start-up that does not.
-    conversionEngine().startupOnce();
+    input.startEngine();
     input.setScreenSize(session.columns(), session.rows());
     input.followTerminal();
     session.onResize([&input](int columns, int rows, int cursorRow) {

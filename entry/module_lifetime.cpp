@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "entry/the_input.h"
 #include "platform/console.h"
 

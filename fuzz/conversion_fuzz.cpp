@@ -23,7 +23,7 @@
 #include "common/heap.h"
 #include "common/key_names.h"
 #include "console/tty_canna_input.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzzed_names.h"
 #include "platform/console.h"
@@ -462,7 +462,7 @@ Keyboard& keyboard() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    freshConversionState(FakeLibrary::onString, FakeLibrary::onControl);
+    freshConversionEngine(FakeLibrary::onString, FakeLibrary::onControl);
     FakeLibrary library(in);
     // Now and then the default table alone, as a program that relies on it asks, or vi
     // mode; no init file of the machine's takes part.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "tests/console/console_editor.h"
 #include "tests/console/recording_console.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "entry/exported_functions.h"
 #include "entry/the_input.h"
 #include "platform/console.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "tests/console/scripted_console.h"
 
 namespace {

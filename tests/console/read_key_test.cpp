@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/tty_canna_input.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "platform/console.h"
 #include "tests/console/recording_console.h"
 

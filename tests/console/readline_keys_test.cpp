@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "tests/console/scripted_console.h"
 
 namespace {

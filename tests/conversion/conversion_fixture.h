@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "fake_canna.h"
 #include "fake_library.h"
 #include "recording_canna.h"
@@ -13,8 +13,8 @@
 // An editor with conversion on, talking to the scripted fake library.
 class ConversionOn : public testing::Test {
   protected:
-    void SetUp() override { freshConversionState(::jrKanjiString, ::jrKanjiControl); }
-    void TearDown() override { freshConversionState(); }
+    void SetUp() override { freshConversionEngine(::jrKanjiString, ::jrKanjiControl); }
+    void TearDown() override { freshConversionEngine(); }
 
     // The keys getkey hands out, count calls.
     std::vector<KeyCode> take(int count) {

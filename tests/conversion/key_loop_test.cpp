@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/key_names.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "conversion_fixture.h"
 
 namespace {
@@ -16,7 +16,7 @@ const std::string nihongoEuc = "\xC6\xFC\xCB\xDC\xB8\xEC";
 constexpr KeyCode ni = 0x93FA, hon = 0x967B, go = 0x8CEA;
 
 TEST(ConversionOff, KeysComeStraightFromTheKeyboard) {
-    freshConversionState();
+    freshConversionEngine();
     FakeLibrary library;
     RecordingCanna editor;
     const Keys typed = {'a', 10, 13, up, 0xB1, 0x82A0, 511, 27};
@@ -265,7 +265,7 @@ TEST_F(KeyLoop, LineEndedWhileAKeyIsAwaitedTakesThePreeditAlong) {
 }
 
 TEST_F(KeyLoop, ModeAtTheStartOfACallIsShownUnlessBlank) {
-    ConversionState& state = conversionState();
+    ConversionState& state = editor.session();
     std::strcpy(state.modeCopy, "      ");
     state.modeString = state.modeCopy;
     editor.keys = {'a'};
@@ -286,7 +286,7 @@ TEST_F(KeyLoop, ModeChangeIsShownBeforeTheEchoOrCommitOfTheSameKey) {
     ASSERT_EQ(editor.status, (std::vector<std::string>{"[ \xA4\xA2 ]", "[mode2]"}));
     EXPECT_EQ(editor.statusAt[0], 0u);  // before the preedit "|n|"
     EXPECT_EQ(editor.statusAt[1], 3u);  // before the preedit is erased
-    EXPECT_STREQ(conversionState().modeString, "[mode2]");
+    EXPECT_STREQ(editor.session().modeString, "[mode2]");
 }
 
 TEST_F(KeyLoop, LongModeIsCutBetweenCharacters) {
@@ -295,11 +295,11 @@ TEST_F(KeyLoop, LongModeIsCutBetweenCharacters) {
     library.responses = {modeTo(mode, echoes(""))};
     editor.keys = {15, up};
     editor.getkey();
-    EXPECT_EQ(std::string(conversionState().modeCopy), mode.substr(0, 19));
+    EXPECT_EQ(std::string(editor.session().modeCopy), mode.substr(0, 19));
 }
 
 TEST_F(KeyLoop, GuideLineAlternatesWithTheMode) {
-    ConversionState& state = conversionState();
+    ConversionState& state = editor.session();
     std::strcpy(state.modeCopy, "[M]");
     state.modeString = state.modeCopy;
     editor.setLine("", 0);
@@ -342,7 +342,8 @@ TEST_F(KeyLoop, BottomRowShowsTheGuideLineTheLibraryHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        freshConversionState(::jrKanjiString, ::jrKanjiControl);
+        freshConversionEngine(::jrKanjiString, ::jrKanjiControl);
+        editor.session() = ConversionState();
         editor.status.clear();
         editor.setLine("", 0);
         library.responses = {echoes("x"), list};
@@ -433,7 +434,8 @@ TEST_F(KeyLoop, LongEchoIsShownWholeAndCutBetweenCharactersBeyondItsCopy) {
     };
     for (const Case c : {Case{255, 255}, Case{600, (echoCopySize - 2) / 2}}) {
         SCOPED_TRACE(c.kana);
-        freshConversionState(::jrKanjiString, ::jrKanjiControl);
+        freshConversionEngine(::jrKanjiString, ::jrKanjiControl);
+        editor.session() = ConversionState();
         editor.setLine("", 0);
         editor.output.clear();
         std::string echo = "a";

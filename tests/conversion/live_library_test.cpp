@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "platform/loader/module_loader.h"
 #include "recording_canna.h"
 
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Installed, LiveLibraryLimits, testing::ValuesIn(library
 // The real client library and the real conversion server, when one runs.
 TEST(LiveConversion, NihongoConvertsToKanji) {
     if (std::system("cannastat >/dev/null 2>&1") != 0) GTEST_SKIP() << "no cannaserver";
-    freshConversionState();
+    freshConversionEngine();
     conversionEngine().startupPending = 1;
     conversionEngine().startupOnce();
     RecordingCanna editor;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "conversion_fixture.h"
 
 namespace {
@@ -80,7 +80,7 @@ TEST(ReadLineTypedAhead, WhatTheLibraryDrawsComesAfterTheKeysBeforeIt) {
     };
     auto play = [](const TypedAheadCase& c, bool typedAhead) {
         StartupSkipped skipped;
-        freshConversionState(::jrKanjiString, ::jrKanjiControl);
+        freshConversionEngine(::jrKanjiString, ::jrKanjiControl);
         FakeLibrary library;
         RecordingCanna editor;
         editor.typedAhead = typedAhead;
@@ -92,7 +92,7 @@ TEST(ReadLineTypedAhead, WhatTheLibraryDrawsComesAfterTheKeysBeforeIt) {
         run.status = editor.status;
         run.rowAtStatus = editor.rowAtStatus;
         run.codes = library.codes;
-        freshConversionState();
+        freshConversionEngine();
         return run;
     };
     for (const TypedAheadCase& c : cases) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "conversion/canna_input.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "sjis_utf8.h"
 #include "tests/support/pty_emulator.h"
 
@@ -42,6 +42,9 @@ class RecordingCanna : public CannaInput {
     void setLine(const std::string& sjis, int cursor);
     int preedit() const { return preeditWidth; }
     int cursor() const { return pos; }
+    // The session's conversion state, for a test to look at or set up, or to start again
+    // between the cases of a table.
+    ConversionState& session() { return conversion; }
 
     std::deque<KeyCode> keys;
     bool typedAhead = false;  // the keys wait all at once, as in a paste

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "conversion/startup_services.h"
 #include "fake_canna.h"
 #include "fake_library.h"
@@ -183,7 +183,7 @@ TEST(ConversionStartup, RunsOnceAndShowsOnlyTheFinalizationWarnings) {
     library.finalizeWarnings = {"\xBC\xAD\xBD\xF1", longWarning};  // 辞書
     setenv("KANSET", ",/etc/fake.canna", 1);
     setenv("QUORLINE_ENGINE", "canna", 1);
-    freshConversionState();
+    freshConversionEngine();
     conversionEngine().startupPending = 1;
 
     testing::internal::CaptureStderr();
@@ -227,7 +227,7 @@ TEST(ConversionStartup, BasicKeysBindNoFunctionKeys) {
     FakeLibrary library;
     setenv("QUORLINE_ENGINE", "canna", 1);
     setenv("QUORLINE_KEYS", "basic", 1);
-    freshConversionState();
+    freshConversionEngine();
     conversionEngine().startupPending = 1;
     conversionEngine().startupOnce();
     unsetenv("QUORLINE_ENGINE");
@@ -245,7 +245,7 @@ TEST(ConversionStartup, SettingTooLongForTheLibraryLeavesItUnloaded) {
     FakeLibrary library;
     setenv("KANSET", kansetNaming(",", 208).c_str(), 1);
     setenv("QUORLINE_ENGINE", "canna", 1);  // by default Anthy would take Canna's place
-    freshConversionState();
+    freshConversionEngine();
     conversionEngine().startupPending = 1;
     conversionEngine().startupOnce();
     unsetenv("KANSET");

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "conversion/buffer_sizes.h"
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 #include "conversion/engine_choice.h"
 #include "conversion/uim/engine_process.h"
 #include "conversion/uim/uim_keys.h"
@@ -41,12 +41,12 @@ class UimEngine : public testing::Test {
             "leaf\tja_direct\t-\tdirect\tDirect input\taction_direct\t\n"
             "leaf\tja_hiragana\t\xA4\xA2\thiragana\tHiragana\taction_h\t*\n";
         ASSERT_TRUE(startUimEngine({"anthy"}));
-        freshConversionState(uimKanjiString, uimKanjiControl);
+        freshConversionEngine(uimKanjiString, uimKanjiControl);
     }
 
     void TearDown() override {
         stopUimEngine();
-        freshConversionState();
+        freshConversionEngine();
     }
 
     // The engine as the script of a test: for each uim key, what it does.
@@ -242,11 +242,11 @@ TEST_F(UimEngine, OpenListIsPagedAgainAtANewWidth) {
     });
     editor.keys = {15, 'x', ' '};
     EXPECT_THROW(editor.getkey(), OutOfKeys);
-    const std::string before = conversionState().guideCopy;
+    const std::string before = editor.session().guideCopy;
     EXPECT_EQ(before.compare(2, 16, fakeUim().candidateTexts[24]), 0);
     uimKanjiControl(0, KC_SETWIDTH, reinterpret_cast<char*>(static_cast<std::intptr_t>(33)));
     editor.repageGuideLine();
-    const std::string after = conversionState().guideCopy;
+    const std::string after = editor.session().guideCopy;
     EXPECT_LE(after.size(), 33u);
     EXPECT_EQ(after.compare(2, 16, fakeUim().candidateTexts[25]), 0) << after;
     EXPECT_NE(after.find("  26/40"), std::string::npos) << after;
@@ -373,15 +373,16 @@ class UimEngineProcess : public UimEngine {
     }
 
     // Starts the process once the test scripted the engine: the process has the script
-    // as it stood then.
+    // as it stood then, and the session starts with it.
     void start() {
         ASSERT_EQ(startEngineProcess({"anthy"}), EngineStart::running);
-        freshConversionState(processKanjiString, processKanjiControl);
+        freshConversionEngine(processKanjiString, processKanjiControl);
+        editor.session() = ConversionState();
     }
 
     void TearDown() override {
         stopEngineProcess();
-        freshConversionState();
+        freshConversionEngine();
     }
 };
 
@@ -468,7 +469,7 @@ TEST(UimStart, StartUpWithAnEngineThatFailsLeavesConversionOff) {
     resetFakeUim();
     fakeUim().initResult = -1;
     setenv("QUORLINE_ENGINE", "uim:anthy", 1);
-    freshConversionState();
+    freshConversionEngine();
     conversionEngine().startupPending = 1;
     conversionEngine().startupOnce();
     {
@@ -516,7 +517,7 @@ TEST(EngineChoice, DefaultFallsBackToUimWhenCannasServerDoesNotAnswer) {
         FakeLibrary library;
         library.connected = answers ? 1 : 0;
         unsetenv("QUORLINE_ENGINE");
-        freshConversionState();
+        freshConversionEngine();
         conversionEngine().startupPending = 1;
         conversionEngine().startupOnce();
         if (conversionEngine().conversionActive == 0)

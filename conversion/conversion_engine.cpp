@@ -1,10 +1,9 @@
-#include "conversion/conversion_state.h"
+#include "conversion/conversion_engine.h"
 
 namespace {
 
-// Constant-initialised, so they are ready before the library's constructors run.
+// Constant-initialised, so that it is ready before the library's constructors run.
 ConversionEngine engine;
-ConversionState state;
 
 }  // namespace
 
@@ -12,13 +11,8 @@ ConversionEngine& conversionEngine() {
     return engine;
 }
 
-ConversionState& conversionState() {
-    return state;
-}
-
-void freshConversionState(StringEntry string, ControlEntry control) {
+void freshConversionEngine(StringEntry string, ControlEntry control) {
     engine = ConversionEngine();
-    state = ConversionState();
     engine.startupPending = false;
     engine.jrKanjiString = string;
     engine.jrKanjiControl = control;
