@@ -72,6 +72,27 @@ void ScreenDiff::glyph(const ScreenPosition& at, std::string_view bytes, int wid
     if (kept > 0 && lastDirty - firstDirty >= 2 * kept) sync();
 }
 
+// The first glyph as glyph() takes it (a long paste may have its rows sent there); the
+// others are on the same row, so nothing else is decided for them.
+void ScreenDiff::glyphs(const ScreenPosition& at, std::string_view bytes,
+                        const ScreenPosition& after) {
+    if (bytes.empty()) return;
+    ScreenPosition next = at;
+    ++next.column;
+    glyph(at, bytes.substr(0, 1), 1, bytes.size() == 1 ? after : next);
+    if (bytes.size() == 1) return;
+    if (!tracked(next) || !tracked(plain) ||
+        next.column + static_cast<int>(bytes.size()) - 1 > columns)
+        return ScreenSink::glyphs(next, bytes.substr(1), after);
+    Row& r = row(at.row);
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        put(r.target, at.column + static_cast<int>(i), bytes.substr(i, 1), 1, plainMark);
+    if (!inAside) r.lineTouched = true;
+    firstDirty = lastDirty < 0 ? at.row : std::min(firstDirty, at.row);
+    lastDirty = std::max(lastDirty, at.row);
+    plain = after;
+}
+
 void ScreenDiff::move(std::string_view bytes, const ScreenPosition& after) {
     if (!tracked(after) || !tracked(plain)) return raw(bytes, after);
     plain = after;

@@ -33,6 +33,8 @@ class ScreenDiff : public ScreenSink {
 
     void glyph(const ScreenPosition& at, std::string_view bytes, int width,
                const ScreenPosition& after) override;
+    void glyphs(const ScreenPosition& at, std::string_view bytes,
+                const ScreenPosition& after) override;
     void move(std::string_view bytes, const ScreenPosition& after) override;
     void raw(std::string_view bytes, const ScreenPosition& after) override;
     void restart(const ScreenPosition& at) override;

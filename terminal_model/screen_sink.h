@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,18 @@ class ScreenSink {
     // One glyph, width 1 or 2, whose first column is at (after any wrap the terminal does).
     virtual void glyph(const ScreenPosition& at, std::string_view bytes, int width,
                        const ScreenPosition& after) = 0;
+    // Glyphs of one byte and one column each, side by side on one row from at, the last no
+    // further than the row's last column: each as glyph() would take it.
+    virtual void glyphs(const ScreenPosition& at, std::string_view bytes,
+                        const ScreenPosition& after) {
+        ScreenPosition from = at;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            ScreenPosition next = from;
+            ++next.column;
+            glyph(from, bytes.substr(i, 1), 1, i + 1 == bytes.size() ? after : next);
+            from = next;
+        }
+    }
     // A cursor movement; bytes is how the writer would send it.
     virtual void move(std::string_view bytes, const ScreenPosition& after) = 0;
     // Bytes whose effect on the screen is not followed cell by cell: sequences, controls,
@@ -50,6 +63,9 @@ class ScreenSink {
 class PlainSink : public ScreenSink {
   public:
     void glyph(const ScreenPosition&, std::string_view bytes, int, const ScreenPosition&) override {
+        out.append(bytes);
+    }
+    void glyphs(const ScreenPosition&, std::string_view bytes, const ScreenPosition&) override {
         out.append(bytes);
     }
     void move(std::string_view bytes, const ScreenPosition&) override { out.append(bytes); }

@@ -15,6 +15,11 @@ namespace {
 constexpr unsigned char esc = 0x1B;
 constexpr int backspaceLimit = 4;  // longer runs cost more than one cursor sequence
 
+// Printable ASCII is its own glyph in every codeset.
+bool isPrintableAscii(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
 }  // namespace
 
 void ScreenWriter::startAt(int column) {
@@ -357,7 +362,7 @@ void ScreenWriter::text(unsigned char byte) {
         }
         placeholder();  // a lead byte without its trail
     }
-    if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII is its own glyph in every codeset
+    if (isPrintableAscii(byte)) {
         const char ascii = static_cast<char>(byte);
         return put(std::string_view(&ascii, 1), 1, false);
     }
@@ -375,9 +380,62 @@ void ScreenWriter::text(const char* bytes, std::size_t length) {
             i += skipped;
             continue;
         }
+        const std::size_t run = asciiRun(bytes + i, length - i);
+        if (run > 0) {
+            i += run;
+            continue;
+        }
         text(static_cast<unsigned char>(bytes[i]));
         ++i;
     }
+}
+
+// Printable ASCII on the line's rows shown, up to the end of the cursor's row: glyphs of
+// one column each that need nothing decided glyph by glyph (a listing's rows cost a few
+// operations a row instead of several a byte). The layout follows as put() would for each.
+// Returns how many bytes were taken so.
+std::size_t ScreenWriter::asciiRun(const char* bytes, std::size_t length) {
+    Position& p = position;
+    if (pendingLead >= 0 || p.absolute || aside || p.row < 0 || p.column >= columns) return 0;
+    if (p.column == 0 && gapAt(p.row - 1)) return 0;  // put() moves back into the gap
+    // What reach() decides for the first glyph holds for the others on its row.
+    if (screenRows > 0 && (windowed ? away || !onScreen(p.row) : p.row >= topRow + screenRows))
+        return 0;
+    const auto room = static_cast<std::size_t>(columns - p.column);
+    std::size_t count = 0;
+    while (count < length && count < room &&
+           isPrintableAscii(static_cast<unsigned char>(bytes[count])))
+        ++count;
+    if (count < 2) return 0;
+    const Position at = p;
+    p.column += static_cast<int>(count);  // the width: a wrap pending
+    if (p.column >= columns) {
+        // The row's last column filled: no column of it is skipped, as advance() has it.
+        shiftedLeft += static_cast<int>(gaps.erase(p.row));
+        rowEnd = RowEnd{p.row, 1, false, std::string(1, bytes[count - 1])};
+    }
+    noteNarrowRun(cellOf(at), bytes, count);
+    sink.glyphs(at, std::string_view(bytes, count), p);
+    return count;
+}
+
+// As noteCells and noteWidth glyph by glyph, for count single-column glyphs from a cell:
+// where the cells written end, where the run of blanks written last begins, no double-width
+// start among them.
+void ScreenWriter::noteNarrowRun(int start, const char* bytes, std::size_t count) {
+    const int end = start + static_cast<int>(count);
+    if (static_cast<std::size_t>(start) < wideStarts.size())
+        std::fill(wideStarts.begin() + start,
+                  wideStarts.begin() + std::min<std::size_t>(end, wideStarts.size()), false);
+    std::size_t blanks = 0;
+    while (blanks < count && bytes[count - 1 - blanks] == ' ') ++blanks;
+    if (blanks == 0)
+        blankStart = -1;
+    else if (blanks < count)
+        blankStart = end - static_cast<int>(blanks);
+    else if (blankStart < 0)
+        blankStart = start;
+    extent = std::max(extent, end);
 }
 
 // Single-byte characters of a line taller than the screen, below its bottom row, where
@@ -407,19 +465,7 @@ std::size_t ScreenWriter::belowScreen(const char* bytes, std::size_t length) {
                           scratch);
         rowEnd = RowEnd{lastFilled, 1, false, scratch};
     }
-    if (static_cast<std::size_t>(start) < wideStarts.size())
-        std::fill(wideStarts.begin() + start,
-                  wideStarts.begin() + std::min<std::size_t>(end, wideStarts.size()), false);
-    // As noteCells: where the run of blanks written last begins.
-    std::size_t blanks = 0;
-    while (blanks < count && bytes[count - 1 - blanks] == ' ') ++blanks;
-    if (blanks == 0)
-        blankStart = -1;
-    else if (blanks < count)
-        blankStart = end - static_cast<int>(blanks);
-    else if (blankStart < 0)
-        blankStart = start;
-    extent = std::max(extent, end);
+    noteNarrowRun(start, bytes, count);
     p.row = (end - 1) / columns;
     p.column = (end - 1) % columns + 1;
     away = true;

@@ -145,6 +145,8 @@ class ScreenWriter {
     void noteCells(const Position& at, std::string_view bytes);
     void noteWidth(int cell, int width);
     std::size_t belowScreen(const char* bytes, std::size_t length);
+    std::size_t asciiRun(const char* bytes, std::size_t length);
+    void noteNarrowRun(int start, const char* bytes, std::size_t count);
     Position reflowed(int oldColumns, bool keepSkipped) const;
     // The rows the line is shown on: the screen's, but for a status row kept at the bottom.
     int lineRows() const { return screenRows - (bottomReserved && screenRows > 2 ? 1 : 0); }
