@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,12 +60,29 @@ std::vector<uint32_t> orderAsListed(uint32_t count, NameOf nameOf, Before before
         if (start == keyEnds[i]) return nameOf(i);
         return std::string_view(keys.data() + start, keyEnds[i] - start);
     };
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int byKey = keyOf(a).compare(keyOf(b));
-        return byKey != 0 ? byKey < 0 : before(a, b);
+    // Sorted by the first eight bytes of each key as a number held beside the index, the
+    // keys themselves compared only where those are alike: most comparisons are then of two
+    // numbers side by side, not of two names each reached through its item.
+    struct Entry {
+        uint32_t high, low;  // the key's first eight bytes, big-endian, zeros past its end
+        uint32_t index;
+    };
+    std::vector<Entry> entries(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view key = keyOf(i);
+        uint64_t head = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            head = head << 8 | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
+        entries[i] = {static_cast<uint32_t>(head >> 32), static_cast<uint32_t>(head), i};
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        const int byKey = keyOf(a.index).compare(keyOf(b.index));
+        return byKey != 0 ? byKey < 0 : before(a.index, b.index);
     });
+    std::vector<uint32_t> order(count);
+    for (uint32_t k = 0; k < count; ++k) order[k] = entries[k].index;
     return order;
 }
 
