@@ -39,7 +39,7 @@ std::string answerTo(const EngineCall& call) {
         case EngineRequest::key: {
             const int count =
                 uimKanjiString(conversionContext, call.value, buffer.data(), room, &status);
-            return encodeAnswer(count, buffer.data(), count, status);
+            return encodeAnswer(count, buffer.data(), count, status, uimPassesKeys());
         }
         case EngineRequest::commit: {
             jrKanjiStatusWithValue request = {};
@@ -48,16 +48,16 @@ std::string answerTo(const EngineCall& call) {
             request.ks = &status;
             const int result =
                 uimKanjiControl(conversionContext, KC_KAKUTEI, reinterpret_cast<char*>(&request));
-            return encodeAnswer(result, buffer.data(), request.val, status);
+            return encodeAnswer(result, buffer.data(), request.val, status, uimPassesKeys());
         }
         case EngineRequest::width: {
             const int result =
                 uimKanjiControl(conversionContext, KC_SETWIDTH,
                                 reinterpret_cast<char*>(static_cast<std::intptr_t>(call.value)));
-            return encodeAnswer(result, nullptr, 0, status);
+            return encodeAnswer(result, nullptr, 0, status, uimPassesKeys());
         }
     }
-    return encodeAnswer(-1, nullptr, 0, status);
+    return encodeAnswer(-1, nullptr, 0, status, uimPassesKeys());
 }
 
 void serveEngine(int socket, const std::vector<std::string>& engines) {
@@ -133,6 +133,17 @@ bool call(const EngineCall& request) {
     return true;
 }
 
+// The answer the engine's process gives a key in direct input that passes (UimSession
+// pressKey and finish there), made here: typing without conversion costs no round trip.
+void answerPassedKey(int code, int size) {
+    const char key = static_cast<char>(code);
+    const int count = size > 0 ? 1 : 0;
+    jrKanjiStatus status = {};
+    char empty[] = "";
+    status.echoStr = reinterpret_cast<unsigned char*>(empty);
+    decodeAnswer(encodeAnswer(count, &key, count, status, true), &engine().answer);
+}
+
 // The answer's committed bytes into buffer, and its status; returns the bytes.
 int handOver(char* buffer, int size, jrKanjiStatus* status) {
     EngineProcess& process = engine();
@@ -201,7 +212,10 @@ int commitRequest(char* argument) {
 int processKanjiString(int, int code, char* buffer, int size, jrKanjiStatus* status) {
     EngineProcess& process = engine();
     if (!process.worker) return withoutEngine(code, buffer, size, status);
-    if (!call({EngineRequest::key, code, size})) return reportFault(buffer, size, status);
+    if (process.answer.keysPass && !UimSession::actsInDirectInput(code))
+        answerPassedKey(code, size);
+    else if (!call({EngineRequest::key, code, size}))
+        return reportFault(buffer, size, status);
     return handOver(buffer, size, status);
 }
 
@@ -240,6 +254,7 @@ EngineStart startEngineProcess(const std::vector<std::string>& engines) {
     stopEngineProcess();
     EngineProcess& process = engine();
     process.fault = nullptr;
+    process.answer.keysPass = false;  // until the new engine says so
     process.worker = WorkerProcess::start([engines](int socket) { serveEngine(socket, engines); });
     if (!process.worker) return EngineStart::unavailable;
     std::string message;

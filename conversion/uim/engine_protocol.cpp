@@ -77,10 +77,11 @@ bool decodeCall(const std::string& message, EngineCall* call) {
     return reader.whole();
 }
 
-std::string encodeAnswer(int result, const char* committed, int count,
-                         const jrKanjiStatus& status) {
+std::string encodeAnswer(int result, const char* committed, int count, const jrKanjiStatus& status,
+                         bool keysPass) {
     std::string out;
     putInt(out, result);
+    putInt(out, keysPass ? 1 : 0);
     putText(out, reinterpret_cast<const unsigned char*>(committed), count);
     // An echo of -1 (the reading as it was) keeps its length; it has no text.
     putInt(out, status.length);
@@ -101,6 +102,7 @@ std::string encodeAnswer(int result, const char* committed, int count,
 bool decodeAnswer(const std::string& message, EngineAnswer* answer) {
     Reader reader(message);
     answer->result = reader.integer();
+    answer->keysPass = reader.number() != 0;
     answer->committed = reader.text();
     answer->status = {};
     answer->status.length = reader.integer();

@@ -19,6 +19,9 @@ struct EngineCall {
 // valid as long as the answer does.
 struct EngineAnswer {
     int result = 0;
+    // After this call every key that does not act in direct input comes back as itself,
+    // with an empty status, until one that does (uimPassesKeys).
+    bool keysPass = false;
     std::string committed;
     jrKanjiStatus status = {};
     std::string echo, mode, guide;
@@ -34,5 +37,6 @@ std::string encodeCall(const EngineCall& call);
 bool decodeCall(const std::string& message, EngineCall* call);
 
 // committed: count bytes (none when count < 1).
-std::string encodeAnswer(int result, const char* committed, int count, const jrKanjiStatus& status);
+std::string encodeAnswer(int result, const char* committed, int count, const jrKanjiStatus& status,
+                         bool keysPass);
 bool decodeAnswer(const std::string& message, EngineAnswer* answer);

@@ -79,6 +79,10 @@ int uimKanjiControl(int, int request, char* argument) {
     }
 }
 
+bool uimPassesKeys() {
+    return engine().session && engine().session->passesKeys();
+}
+
 bool startUimEngine(const std::vector<std::string>& engines) {
     auto module = std::make_unique<platform::LoadedModule>("uim");
     UimApi api;

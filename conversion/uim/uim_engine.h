@@ -21,3 +21,6 @@ bool startUimEngine(const UimApi& api, const std::vector<std::string>& engines);
 // Ends the engine and unloads libuim if it was loaded for it.
 void stopUimEngine();
 bool uimEngineRunning();
+// Whether the next key that does not act in direct input comes back as itself and
+// changes nothing (UimSession::passesKeys).
+bool uimPassesKeys();

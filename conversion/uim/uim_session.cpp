@@ -117,6 +117,15 @@ int UimSession::pressKey(int code, char* buffer, int size, jrKanjiStatus* status
     return finish(buffer, size, status);
 }
 
+bool UimSession::actsInDirectInput(int code) {
+    return code == libraryCode::guideRefresh || code == libraryCode::japaneseMode;
+}
+
+bool UimSession::passesKeys() const {
+    return !japaneseOn() && committed.empty() && echoText().empty() &&
+           reportedMode == directModeText && reportedGuide.empty();
+}
+
 int UimSession::commitComposition(char* buffer, int size, jrKanjiStatus* status) {
     if (composing()) {
         const std::string composed = echoText();

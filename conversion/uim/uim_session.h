@@ -27,6 +27,12 @@ class UimSession {
     // Commits whatever is being composed; returns the bytes committed into buffer.
     int commitComposition(char* buffer, int size, jrKanjiStatus* status);
     void setGuideWidth(int columns);
+    // Whether pressKey now gives every key that does not act in direct input back as
+    // itself with an empty status, and leaves the session as it was: direct input, with
+    // nothing composed, committed, or shown that a key would hand out or change.
+    bool passesKeys() const;
+    // The keys that do something in direct input; pressKey gives the others back as they are.
+    static bool actsInDirectInput(int code);
 
     // Columns of the widest mode text: "[ あ ]", "[漢字]" and "[一覧]" alike.
     static constexpr int modeColumns = 6;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/terminal/signal_capture.h"
 
@@ -74,10 +75,13 @@ bool readAll(int socket, char* data, std::size_t size) {
     return true;
 }
 
+// The length and the message in one write: the other side wakes once for the whole.
 bool framed(int socket, const std::string& message) {
     const auto length = static_cast<std::uint32_t>(message.size());
-    return writeAll(socket, reinterpret_cast<const char*>(&length), sizeof length) &&
-           writeAll(socket, message.data(), message.size());
+    std::string frame(sizeof length + message.size(), '\0');
+    std::memcpy(frame.data(), &length, sizeof length);
+    std::memcpy(frame.data() + sizeof length, message.data(), message.size());
+    return writeAll(socket, frame.data(), frame.size());
 }
 
 }  // namespace
@@ -145,15 +149,19 @@ bool WorkerProcess::readWithin(char* data, std::size_t size, Clock::time_point d
             *failure = Reply::late;
             return false;
         }
-        pollfd watched{socket, POLLIN, 0};
-        const int ready = poll(&watched, 1, static_cast<int>(std::min(left, signalLook).count()));
-        if (ready < 0 && errno != EINTR) {
-            *failure = Reply::gone;
-            return false;
-        }
-        if (ready <= 0) continue;
+        // What is there already is taken without a wait: a message follows its length.
         const ssize_t n = ::recv(socket, data, size, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd watched{socket, POLLIN, 0};
+            const int ready =
+                poll(&watched, 1, static_cast<int>(std::min(left, signalLook).count()));
+            if (ready < 0 && errno != EINTR) {
+                *failure = Reply::gone;
+                return false;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             *failure = Reply::gone;
             return false;

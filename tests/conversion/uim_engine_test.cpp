@@ -406,6 +406,24 @@ TEST_F(UimEngineProcess, ReadingConvertsAsInTheProcess) {
     EXPECT_NE(editor.output.find("|\x93\xFA\x96\x7B\x8C\xEA|"), std::string::npos);
 }
 
+TEST_F(UimEngineProcess, KeysInDirectInputComeBackAsThemselvesBehindWhatACommitLeft) {
+    // 1,500 あ committed on Enter, more than the next two answers hold: back in direct
+    // input, the keys typed come behind the rest of it, each as itself.
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += "\xA4\xA2";
+    engineDoes([many](int key, int) {
+        if (key == UKey_Return) fakeUim().commit(many.c_str());
+        return 0;
+    });
+    start();
+    editor.keys = {'a', 15, 13, 15, 'z', 'y', 15};
+    EXPECT_EQ(editor.getkey(), 'a');
+    EXPECT_EQ(take(1500), Keys(1500, 0x82A0));
+    EXPECT_EQ(take(2), (Keys{'z', 'y'}));
+    EXPECT_THROW(editor.getkey(), OutOfKeys);
+    EXPECT_EQ(statusChanges().back(), hiraganaMode);  // Ctrl-O still reaches the engine
+}
+
 TEST_F(UimEngineProcess, EngineThatHangsOrCrashesOnAKeyIsLeftBehind) {
     const struct {
         const char* name;
