@@ -37,12 +37,17 @@ void appendCode(std::uint16_t code, std::string& out) {
 }  // namespace
 
 LineCodec::LineCodec(const Codeset& codeset, bool taking, ExtraCodes& table)
-    : kind(codeset.kind),
-      iconvName(codeset.iconvName),
-      takes(taking),
-      table(table),
-      toSjis(shiftJisIconvName, iconvName),
-      fromSjis(iconvName, shiftJisIconvName) {}
+    : kind(codeset.kind), iconvName(codeset.iconvName), takes(taking), table(table) {}
+
+const IconvHandle& LineCodec::intoLine() const {
+    if (!toSjis) toSjis = std::make_unique<IconvHandle>(shiftJisIconvName, iconvName);
+    return *toSjis;
+}
+
+const IconvHandle& LineCodec::outOfLine() const {
+    if (!fromSjis) fromSjis = std::make_unique<IconvHandle>(iconvName, shiftJisIconvName);
+    return *fromSjis;
+}
 
 std::size_t LineCodec::characterLength(const char* text, std::size_t left) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
@@ -130,7 +135,7 @@ LineCodec::Outcome LineCodec::toLine(const char* text, std::size_t length, std::
     // a private-use character that iconv puts in the user-defined area takes one too, so
     // that it cannot pass for another.
     const std::size_t start = out.size();
-    if (toSjis.appendText(text, length, out) &&
+    if (intoLine().appendText(text, length, out) &&
         (!takes || !holdsCodes(out.data() + start, out.size() - start)))
         return outcome;
     out.resize(start);
@@ -169,7 +174,7 @@ void LineCodec::slowToLine(const char* text, std::size_t length, std::string& ou
         sjis.clear();
         const bool converted = static_cast<unsigned char>(text[at]) < 0x80
                                    ? (sjis.assign(1, text[at]), true)
-                                   : toSjis.convert(text + at, n, sjis);
+                                   : intoLine().convert(text + at, n, sjis);
         const bool inUserArea = converted && sjis.size() == 2 &&
                                 ExtraCodes::isCodeLead(static_cast<unsigned char>(sjis[0]));
         if (converted && !inUserArea) {
@@ -191,7 +196,7 @@ bool LineCodec::fromLine(const char* sjis, std::size_t length, std::string& out)
         out.append(sjis, length);
         return true;
     }
-    if (!holdsGivenCodes(sjis, length)) return fromSjis.appendText(sjis, length, out);
+    if (!holdsGivenCodes(sjis, length)) return outOfLine().appendText(sjis, length, out);
     std::size_t runStart = 0;
     for (std::size_t at = 0; at <= length;) {
         const int step = at < length ? sjisCharLength(sjis + at, length - at) : 0;
@@ -202,7 +207,7 @@ bool LineCodec::fromLine(const char* sjis, std::size_t length, std::string& out)
             at += static_cast<std::size_t>(step);
             continue;
         }
-        if (at > runStart && !fromSjis.appendText(sjis + runStart, at - runStart, out))
+        if (at > runStart && !outOfLine().appendText(sjis + runStart, at - runStart, out))
             return false;
         if (at == length) break;
         if (!fromUtf8(*text, out)) return false;
@@ -217,7 +222,7 @@ bool LineCodec::characterFromLine(const unsigned char* sjis, int length, std::st
     if (length == 2 && ExtraCodes::isCodeLead(sjis[0]))
         if (const std::string* text = table.textOf(sjis[0], sjis[1])) return fromUtf8(*text, out);
     // In Shift_JIS too: only a whole, valid character has a form.
-    return fromSjis.convert(bytes, static_cast<std::size_t>(length), out);
+    return outOfLine().convert(bytes, static_cast<std::size_t>(length), out);
 }
 
 std::uint16_t LineCodec::combine(const unsigned char* base, int baseLength, unsigned char markLead,

@@ -66,8 +66,11 @@ class LineCodec {
     std::string iconvName;
     bool takes;
     ExtraCodes& table;
-    IconvHandle toSjis;
-    IconvHandle fromSjis;
+    // Opened at the first text that needs them: ASCII needs none (a Tab among ASCII names
+    // opens no converter).
+    const IconvHandle& intoLine() const;
+    const IconvHandle& outOfLine() const;
+    mutable std::unique_ptr<IconvHandle> toSjis, fromSjis;
     // For codesets other than UTF-8, opened at the first character that needs them.
     mutable std::unique_ptr<IconvHandle> intoUtf8, outOfUtf8;
 };
