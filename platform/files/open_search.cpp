@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -18,8 +20,11 @@ namespace {
 
 // A directory is first read in a small block, which most directories fit in whole; one
 // that fills it is read on in large blocks, a few system calls for many thousand entries.
+// A read fills the block when the next entry would not fit: it left less room than the
+// longest entry takes.
 constexpr long firstBlockSize = 32 << 10;
 constexpr long largeBlockSize = 1 << 20;
+constexpr long longestEntry = (offsetof(dirent64, d_name) + NAME_MAX + 1 + 7) / 8 * 8;
 
 NameCharset charsetOf(ULONG codePage) {
     return (codePage == 932 || codePage == 943) ? NameCharset::shiftJis : NameCharset::singleByte;
@@ -99,10 +104,11 @@ APIRET OpenSearch::open(const char* fileSpec, ULONG attributes, bool namesOnly,
 DirectoryStream::DirectoryStream(int descriptor)
     : fd(descriptor), block(new (std::nothrow) char[firstBlockSize]), size(firstBlockSize) {}
 
-// After a read that more than half filled the first block, the rest comes in large ones; a
-// large block that cannot be had leaves the small one in use.
+// After a read that filled the first block, the rest comes in large ones; a large block
+// that cannot be had leaves the small one in use. One that did not fill it is read again
+// into it: the directory has likely ended there.
 void DirectoryStream::growAfter(long read) {
-    if (size != firstBlockSize || read <= firstBlockSize / 2) return;
+    if (size != firstBlockSize || read <= firstBlockSize - longestEntry) return;
     std::unique_ptr<char[]> larger(new (std::nothrow) char[largeBlockSize]);
     if (!larger) return;
     block = std::move(larger);
