@@ -104,7 +104,7 @@ def main():
     tab, tab_peer = cells.get(("tab1k", "quorline")), cells.get(("tab1k", "readline"))
     if tab and tab_peer:
         rows.append(("Tab with one match in 1k entries <= 1x readline",
-                     f"{tab[0]:.1f} : {tab_peer[0]:.1f} ms", tab[0] <= tab_peer[0]))
+                     f"{tab[0]:.2f} : {tab_peer[0]:.2f} ms", tab[0] <= tab_peer[0]))
 
     piped = run([sys.executable, os.path.join(BENCH, "pipe_bench.py")],
                 {"QUORLINE_LIBRARY_DIR": library})

@@ -78,8 +78,10 @@ def table(scenarios, readers, cells):
             c = cells[sc.name, rd.name]
             if not c.measured():
                 continue
-            rows.append(f"{sc.name:<14} {rd.name:<9} {fmt(c.window_cpu(), 1e3):>9} "
-                        f"{fmt(c.cpu_net(), 1e3):>9} {fmt(c.wall(), 1e3):>9} "
+            # Hundredths of a millisecond: the short acts (a Tab among 1,000 entries) differ
+            # by less than a tenth.
+            rows.append(f"{sc.name:<14} {rd.name:<9} {fmt(c.window_cpu(), 1e3, 2):>9} "
+                        f"{fmt(c.cpu_net(), 1e3, 2):>9} {fmt(c.wall(), 1e3):>9} "
                         f"{fmt(c.written(), digits=0):>10} {fmt(c.calls('reads'), digits=0):>8} "
                         f"{fmt(c.calls('writes'), digits=0):>8} {fmt(c.rss_net(), digits=0):>12}"
                         f"  {c.notes()}")
