@@ -2,7 +2,10 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/encoding/codeset.h"
 #include "platform/encoding/line_codec.h"
@@ -60,6 +63,29 @@ void ListingCollation::appendKey(std::string_view name, std::string& keys) {
         needed = strxfrm_l(&scratch[0], onDisk.c_str(), scratch.size(), locale);
     }
     keys.append(scratch, 0, needed);
+}
+
+// A radix sort, one byte of the heads at a time from the last: a few passes over the
+// entries instead of n log n comparisons. A byte alike in every head takes no pass.
+void sortByHeads(std::vector<ListedHead>& entries) {
+    constexpr int bytes = 8;
+    const auto byteOf = [](const ListedHead& e, int k) {  // k = 0: the head's last byte
+        return k < 4 ? (e.low >> (8 * k)) & 0xFF : (e.high >> (8 * (k - 4))) & 0xFF;
+    };
+    std::vector<std::array<std::size_t, 256>> counts(bytes);
+    for (auto& count : counts) count.fill(0);
+    for (const ListedHead& e : entries)
+        for (int k = 0; k < bytes; ++k) ++counts[k][byteOf(e, k)];
+    std::vector<ListedHead> other;
+    for (int k = 0; k < bytes; ++k) {
+        std::array<std::size_t, 256>& count = counts[k];
+        if (std::find(count.begin(), count.end(), entries.size()) != count.end()) continue;
+        if (other.empty()) other.resize(entries.size());
+        std::size_t start = 0;
+        for (std::size_t& c : count) start += std::exchange(c, start);
+        for (const ListedHead& e : entries) other[count[byteOf(e, k)]++] = e;
+        entries.swap(other);
+    }
 }
 
 void sortAsListed(std::vector<std::string>& names) {

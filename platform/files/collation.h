@@ -36,6 +36,15 @@ class ListingCollation {
     std::string scratch;
 };
 
+// A name's place in a listing's sort: the first eight bytes of its key, big-endian, zeros
+// past its end, and its index.
+struct ListedHead {
+    uint32_t high, low;
+    uint32_t index;
+};
+// Puts the entries in the order of their heads.
+void sortByHeads(std::vector<ListedHead>& entries);
+
 // The indices of count names in the order they are listed: nameOf(i) gives a name without a
 // directory's mark, before(a, b) orders names that collate alike. Each name's key is kept
 // in one block of all the keys, and a name that is its own key has none, so that listing
@@ -60,14 +69,10 @@ std::vector<uint32_t> orderAsListed(uint32_t count, NameOf nameOf, Before before
         if (start == keyEnds[i]) return nameOf(i);
         return std::string_view(keys.data() + start, keyEnds[i] - start);
     };
-    // Sorted by the first eight bytes of each key as a number held beside the index, the
-    // keys themselves compared only where those are alike: most comparisons are then of two
-    // numbers side by side, not of two names each reached through its item.
-    struct Entry {
-        uint32_t high, low;  // the key's first eight bytes, big-endian, zeros past its end
-        uint32_t index;
-    };
-    std::vector<Entry> entries(count);
+    // Sorted by the first eight bytes of each key, held beside the index (sortByHeads), the
+    // keys themselves compared only where those are alike: most names are then put in
+    // place by a few passes over the heads, not by comparisons reaching two names each.
+    std::vector<ListedHead> entries(count);
     for (uint32_t i = 0; i < count; ++i) {
         const std::string_view key = keyOf(i);
         uint64_t head = 0;
@@ -75,12 +80,20 @@ std::vector<uint32_t> orderAsListed(uint32_t count, NameOf nameOf, Before before
             head = head << 8 | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
         entries[i] = {static_cast<uint32_t>(head >> 32), static_cast<uint32_t>(head), i};
     }
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.high != b.high) return a.high < b.high;
-        if (a.low != b.low) return a.low < b.low;
-        const int byKey = keyOf(a.index).compare(keyOf(b.index));
-        return byKey != 0 ? byKey < 0 : before(a.index, b.index);
-    });
+    sortByHeads(entries);
+    const auto sameHead = [](const ListedHead& a, const ListedHead& b) {
+        return a.high == b.high && a.low == b.low;
+    };
+    for (auto run = entries.begin(); run != entries.end();) {
+        auto end = run + 1;
+        while (end != entries.end() && sameHead(*run, *end)) ++end;
+        if (end - run > 1)
+            std::sort(run, end, [&](const ListedHead& a, const ListedHead& b) {
+                const int byKey = keyOf(a.index).compare(keyOf(b.index));
+                return byKey != 0 ? byKey < 0 : before(a.index, b.index);
+            });
+        run = end;
+    }
     std::vector<uint32_t> order(count);
     for (uint32_t k = 0; k < count; ++k) order[k] = entries[k].index;
     return order;
