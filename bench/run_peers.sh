@@ -14,7 +14,8 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 install_missing() {
     local packages=(build-essential cmake pkg-config libedit-dev rlwrap strace regina-rexx
-                    libregina3-dev libcanna1g-dev libuim-dev libncurses-dev python3-pexpect)
+                    libregina3-dev libcanna1g-dev libuim-dev libncurses-dev python3-pexpect
+                    canna canna-utils)
     local missing=() p
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -45,6 +46,9 @@ build_quorline() {
 }
 
 install_missing
+# quorline is measured with its default engine as a user has it: Canna, its server answering
+# (with none, the default falls back to Anthy in a process of its own, which costs each call).
+bash "$root/scripts/start_server.sh"
 build_editline_reader
 libdir="$(build_quorline)"
 readers=()
@@ -53,9 +57,11 @@ if [ -z "$libdir" ]; then
     readers=(--readers readline,editline,rlwrap)
 fi
 result="$out/results-$(date +%Y%m%d-%H%M%S).txt"
+if cannastat >/dev/null 2>&1; then server=answering; else server="not answering"; fi
+echo "conversion server: $server" | tee "$result"
 /usr/bin/python3 "$root/bench/peers/bench_peers.py" --library-dir "${libdir:-$build/entry}" \
     --editline-reader "$out/editline_reader" --work "$out/work" "${readers[@]}" "$@" |
-    tee "$result"
+    tee -a "$result"
 # The targets the table does not show alone, measured right after it (full runs only).
 if [ -n "$libdir" ] && [ $# -eq 0 ]; then
     /usr/bin/python3 "$root/bench/peers/other_targets.py" --build "$build" --peer-table "$result" \

@@ -25,22 +25,4 @@ have_locale ja_JP.utf8 || as_root localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 have_locale ja_JP.sjis || as_root localedef --no-warnings=ascii -i ja_JP -f SHIFT_JIS ja_JP.SJIS || true
 have_locale ja_JP.eucjp || as_root localedef -i ja_JP -f EUC-JP ja_JP.eucJP
 
-# The conversion server daemonizes itself; its init script is refused in containers.
-# A server killed without its cleanup leaves its socket behind, and a new one refuses to
-# start beside it: the socket goes only when nothing answers on it.
-server_socket=/tmp/.iroha_unix/IROHA
-answers() {
-    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' "$1" \
-        2>/dev/null
-}
-if ! cannastat >/dev/null 2>&1; then
-    if [ -S "$server_socket" ] && ! answers "$server_socket"; then
-        as_root rm -f "$server_socket"
-    fi
-    server_said=$(as_root /usr/sbin/cannaserver -u canna 2>&1) || true
-    for _ in 1 2 3 4 5 6 7 8 9 10; do cannastat >/dev/null 2>&1 && break; sleep 0.3; done
-    if ! cannastat >/dev/null 2>&1; then
-        echo "warning: the conversion server did not start; Canna conversion will be off" >&2
-        [ -z "$server_said" ] || printf '%s\n' "$server_said" >&2
-    fi
-fi
+bash "$(dirname "$0")/start_server.sh"
