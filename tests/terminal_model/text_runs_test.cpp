@@ -121,8 +121,8 @@ void randomStep(std::mt19937& random, Writers& w, int columns, int& written) {
     }
 }
 
-void runSession(unsigned seed, bool diffed) {
-    std::mt19937 random(seed);
+void runSession(unsigned series, bool diffed) {
+    std::mt19937 random(series);
     const platform::OutputEncoder encoder(platform::codesetNamed("SJIS"), 1);
     Writers w(encoder, diffed);
     const int columns = 3 + static_cast<int>(random() % 30);
@@ -149,21 +149,22 @@ void runSession(unsigned seed, bool diffed) {
                    std::to_string(s.lineOnBottomRow()) + " off " +
                    std::to_string(s.cursorOffScreen());
         };
-        ASSERT_EQ(place(w.runs), place(w.bytes)) << "session " << seed << ", step " << step;
-        ASSERT_EQ(w.sent(diffed), w.sentByBytes(diffed)) << "session " << seed << ", step " << step;
+        ASSERT_EQ(place(w.runs), place(w.bytes)) << "session " << series << ", step " << step;
+        ASSERT_EQ(w.sent(diffed), w.sentByBytes(diffed))
+            << "session " << series << ", step " << step;
     }
 }
 
 TEST(TextRuns, SendWhatTheSameTextByteByByteSends) {
-    for (unsigned seed = 1; seed <= 1500; ++seed) {
-        runSession(seed, false);
+    for (unsigned series = 1; series <= 1500; ++series) {
+        runSession(series, false);
         if (HasFatalFailure()) return;
     }
 }
 
 TEST(TextRuns, LeaveTheDiffThePictureTheSameTextByteByByteLeaves) {
-    for (unsigned seed = 1; seed <= 1500; ++seed) {
-        runSession(seed, true);
+    for (unsigned series = 1; series <= 1500; ++series) {
+        runSession(series, true);
         if (HasFatalFailure()) return;
     }
 }
