@@ -37,7 +37,8 @@ class ListingCollation {
 };
 
 // A name's place in a listing's sort: the first eight bytes of its key, big-endian, zeros
-// past its end, and its index.
+// past its end, and its index. The head is held in two halves so that an entry takes 12
+// bytes, not the 16 a 64-bit member would pad it to.
 struct ListedHead {
     uint32_t high, low;
     uint32_t index;
