@@ -34,15 +34,20 @@ class ProcessEnded(SessionTest):
 @unittest.skipUnless(ENGINES, "no conversion engine on this machine")
 class TallLine(SessionTest):
 
-    @over_engines
-    def test_bottom_row_mode_covers_no_row_of_a_line_taller_than_the_screen(self, e):
-        # 152 columns on a screen of 20 x 5: eight rows, the last of 12 columns.
+    def tall_line(self, e):
+        """152 columns on a screen of 20 x 5 (eight rows, the last of 12 columns), Japanese
+        input on, the cursor at the line's start."""
         s = self.session(calls=["quorline('> ', copies('0123456789', 15))"], env=e.env,
                          size=(20, 5))
         s.wait_for("890123456789")
         s.japanese_on()
         s.send_keys("Home")
         s.wait_row(0, "> 012345678901234567", cursor=(2, 0))
+        return s
+
+    @over_engines
+    def test_bottom_row_mode_covers_no_row_of_a_line_taller_than_the_screen(self, e):
+        s = self.tall_line(e)
         s.send_keys("End")
         # The line's last four rows above the mode, the cursor behind the last.
         s.wait_row(3, "890123456789", cursor=(12, 3))
@@ -56,15 +61,9 @@ class TallLine(SessionTest):
         digits = b"0123456789" * 15
         self.assertEqual(s.wait_results(1), [digits + "か".encode("cp932")])
 
-
     @over_engines
     def test_line_taller_than_the_screen_takes_the_bottom_row_back_once_the_mode_is_off(self, e):
-        s = self.session(calls=["quorline('> ', copies('0123456789', 15))"], env=e.env,
-                         size=(20, 5))
-        s.wait_for("890123456789")
-        s.japanese_on()
-        s.send_keys("Home")
-        s.wait_row(0, "> 012345678901234567", cursor=(2, 0))
+        s = self.tall_line(e)
         s.wait_row(4, "[ あ ]")
         s.send(b"\x0f")
         s.wait_row(4, "89012345678901234567", cursor=(2, 0))
